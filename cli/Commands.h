@@ -1,0 +1,21 @@
+#pragma once
+// The commands of brisvane-cli. Each returns the process's exit status.
+#include <string>
+#include <vector>
+
+namespace brisvane::cli {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+int Extract(const std::vector<std::string>& args);
+int List(const std::vector<std::string>& args);
+
+// Throws EFOpenError unless `path` exists and can be opened for reading as a file.
+void RequireReadableFile(const std::string& path);
+
+// Prints "brisvane-cli: message" and a hint to --help on stderr; returns ExitUsage.
+int UsageError(const std::string& message);
+
+} // namespace brisvane::cli

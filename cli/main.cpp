@@ -1,0 +1,70 @@
+// brisvane-cli: the program's jobs without a window, writing the same bytes.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "icons/Errors.h"
+
+namespace {
+
+const char* const Usage =
+    "Usage: brisvane-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  extract FILE [-o DIR]  save every icon of an executable, library or icon file as\n"
+    "                         DIR/BASE$i.ico (16 colours, one image each); DIR defaults to\n"
+    "                         the current folder, BASE is the file name up to its first \".\"\n"
+    "  list FILE              print the number of icons, then one line per icon:\n"
+    "                         index, width, height, bit depth, png or bmp (or none)\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help             show this help\n"
+    "  --version              show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the file cannot be read or a save failed,\n"
+    "2 for a usage error.\n";
+
+} // namespace
+
+namespace brisvane::cli {
+
+int UsageError(const std::string& message)
+{
+    std::cerr << "brisvane-cli: " << message << "\nTry 'brisvane-cli --help'.\n";
+    return ExitUsage;
+}
+
+} // namespace brisvane::cli
+
+int main(int argc, char** argv)
+{
+    using namespace brisvane::cli;
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return UsageError("no command given");
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    try {
+        const bool askedForHelp = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                                  std::find(args.begin(), args.end(), "-h") != args.end();
+        if (askedForHelp || command == "help") {
+            std::cout << Usage;
+            return ExitOk;
+        }
+        if (command == "--version") {
+            std::cout << "brisvane-cli " BRISVANE_VERSION "\n";
+            return ExitOk;
+        }
+        if (command == "extract")
+            return Extract(rest);
+        if (command == "list")
+            return List(rest);
+        return UsageError("unknown command " + command);
+    } catch (const std::exception& failure) {
+        std::cerr << "brisvane-cli: " << brisvane::FailureMessage(failure) << '\n';
+        return ExitFailed;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Where the parts of an icon's bitmap block lie: a 40-byte header, the colour table, the colour
+// rows and the mask rows, both bottom row first.
+#include <cstdint>
+#include <optional>
+
+#include "IconImage.h"
+#include "ImageBlock.h"
+
+namespace brisvane {
+
+struct DibLayout {
+    int64_t width = 0;
+    int64_t height = 0; // half the header's height: the colour rows, and as many mask rows
+    int bitCount = 0;
+    uint64_t tableEntries = 0; // 2^bitCount for 1, 4 and 8 bits, else 0
+    uint64_t colorOffset = 0;
+    uint64_t colorStride = 0;
+    uint64_t maskOffset = 0;
+    uint64_t maskStride = 0;
+
+    // Top-down coordinates.
+    Rgb PixelColor(const ImageBlock& block, int64_t x, int64_t y) const;
+    uint8_t Alpha(const ImageBlock& block, int64_t x, int64_t y) const; // 32 bits only
+    bool MaskBit(const ImageBlock& block, int64_t x, int64_t y) const;
+};
+
+// The layout of a block that is a bitmap the program accepts: header size 40, no compression,
+// 1, 4, 8, 16, 24 or 32 bits, colours used 0 or at least the table's size, positive size, rows
+// and mask within the block. Anything else gives nothing.
+std::optional<DibLayout> ReadDibLayout(const ImageBlock& block);
+
+} // namespace brisvane

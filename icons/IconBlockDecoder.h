@@ -1,0 +1,25 @@
+#pragma once
+// Turns the chosen image block of an icon into the picture the icon source yields.
+#include <optional>
+
+#include "IconImage.h"
+#include "ImageBlock.h"
+
+namespace brisvane {
+
+struct IconBlockInfo {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0; // 32 for PNG
+    bool isPng = false;
+};
+
+// Size and depth of an accepted block (a bitmap by the reader's rules, or a PNG).
+std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block);
+
+// The block's picture at width x height, scaled nearest-neighbour from its own size. A 32-bit
+// picture whose alpha is not all zero gets its mask from alpha < 128 as well, and black under
+// every set mask bit.
+std::optional<IconImage> DecodeIconBlock(const ImageBlock& block, int width, int height);
+
+} // namespace brisvane

@@ -1,0 +1,36 @@
+#include "IconSaveLoop.h"
+
+#include "Errors.h"
+#include "OutputNames.h"
+
+namespace brisvane {
+
+IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const std::string& sourcePath,
+                              const std::string& outputFolder, const std::string& baseName, int passes,
+                              const IconSaveHooks& hooks)
+{
+    IconSaveTally tally;
+    for (int index = 0; index < passes; ++index) {
+        const std::string outputFileName = IconFileName(outputFolder, baseName, index);
+        preview.Put(source, sourcePath, index);
+        if (hooks.afterPut)
+            hooks.afterPut(index);
+        if (!preview.IsEmpty()) {
+            try {
+                preview.Save(outputFileName);
+                ++tally.written;
+                if (hooks.saved)
+                    hooks.saved(outputFileName);
+            } catch (const std::exception& failure) {
+                ++tally.failed;
+                if (hooks.failed)
+                    hooks.failed(outputFileName, FailureMessage(failure));
+            }
+        }
+        if (hooks.progress)
+            hooks.progress(index + 1);
+    }
+    return tally;
+}
+
+} // namespace brisvane

@@ -1,0 +1,25 @@
+#pragma once
+// One image block of an icon: the bytes a file holds for it. An icon file's block may run past the
+// end of the file; it then reads zeros there, up to its declared size.
+#include <cstdint>
+
+#include "ByteView.h"
+
+namespace brisvane {
+
+struct ImageBlock {
+    ByteView stored;   // the bytes that exist
+    uint64_t size = 0; // the declared size, at least stored.size()
+
+    static ImageBlock Whole(ByteView bytes) { return {bytes, bytes.size()}; }
+
+    // Reads inside the declared size; zeros beyond the stored bytes. Callers check `size` first.
+    uint8_t U8(uint64_t offset) const { return offset < stored.size() ? stored.data()[offset] : 0; }
+    uint16_t U16(uint64_t offset) const { return static_cast<uint16_t>(U8(offset) | U8(offset + 1) << 8); }
+    uint32_t U32(uint64_t offset) const
+    {
+        return static_cast<uint32_t>(U16(offset)) | static_cast<uint32_t>(U16(offset + 2)) << 16;
+    }
+};
+
+} // namespace brisvane

@@ -1,0 +1,24 @@
+#include "OutputNames.h"
+
+namespace brisvane {
+
+std::string BaseNameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
+std::string WithoutTrailingSlash(const std::string& folder)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder.substr(0, folder.size() - 1);
+    return folder;
+}
+
+std::string IconFileName(const std::string& folder, const std::string& base, int index)
+{
+    return folder + "/" + base + "$" + std::to_string(index) + ".ico";
+}
+
+} // namespace brisvane

@@ -1,0 +1,16 @@
+#pragma once
+// How output names are made from a source file and the output folder.
+#include <string>
+
+namespace brisvane {
+
+// The name part of a path (after its last "/"), cut before its first ".": a.b.exe gives a.
+std::string BaseNameOf(const std::string& path);
+
+// The output folder with one trailing "/" removed, so that joining adds exactly one.
+std::string WithoutTrailingSlash(const std::string& folder);
+
+// folder + "/" + base + "$" + index + ".ico"
+std::string IconFileName(const std::string& folder, const std::string& base, int index);
+
+} // namespace brisvane

@@ -1,0 +1,30 @@
+#pragma once
+// PNG images inside executables and icon files, decoded with libpng.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ByteView.h"
+
+namespace brisvane {
+
+constexpr int MaxPngSide = 4096; // no icon is larger; refuses decompression bombs before allocating
+
+bool IsPng(ByteView bytes);
+
+struct PngSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgra; // top row first, 4 bytes a pixel, not premultiplied
+};
+
+// The size from the header, when libpng accepts it and it is within MaxPngSide.
+std::optional<PngSize> ReadPngSize(ByteView bytes);
+std::optional<PngPixels> DecodePng(ByteView bytes);
+
+} // namespace brisvane
