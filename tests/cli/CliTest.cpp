@@ -1,0 +1,192 @@
+// brisvane-cli as a user runs it: the files it writes, what it prints, and its exit status.
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "icons/IconSaveLoop.h"
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane {
+namespace {
+
+using namespace fixtures;
+using testing::TestFolder;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path)
+{
+    const Bytes bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs the program with these arguments in `cwd`, no shell in between.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd)
+{
+    const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0)
+            _exit(127);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(BRISVANE_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return run;
+}
+
+IconEntry Entry(Bytes block, uint16_t id)
+{
+    IconEntry e;
+    e.block = std::move(block);
+    e.id = id;
+    return e;
+}
+
+Bytes ThreeIconLibrary()
+{
+    return MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                   {ResourceName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
+                   {ResourceName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
+        .bytes;
+}
+
+std::vector<std::string> IcoNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".ico")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CliExtract, WritesTheSameBytesAsTheWindowsSaveLoop)
+{
+    TestFolder folder;
+    WriteFile(folder / "my.lib.dll", ThreeIconLibrary());
+    mkdir((folder / "cli").c_str(), 0755);
+    mkdir((folder / "loop").c_str(), 0755);
+
+    const CliRun run = RunCli({"extract", "my.lib.dll", "-o", "cli/"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "my.lib.dll: 3 icons, 3 written, 0 saves failed\n");
+    EXPECT_EQ(run.err, "");
+
+    IconSource source;
+    IconPreview preview;
+    SaveIconsOfFile(source, preview, folder / "my.lib.dll", folder / "loop", "my", 4, {});
+    const auto names = IcoNames(folder / "cli");
+    ASSERT_EQ(names, (std::vector<std::string>{"my$0.ico", "my$1.ico", "my$2.ico"}));
+    ASSERT_EQ(IcoNames(folder / "loop"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(folder / ("cli/" + name)), ReadFile(folder / ("loop/" + name))) << name;
+}
+
+TEST(CliExtract, DefaultsToTheCurrentFolder)
+{
+    TestFolder folder;
+    WriteFile(folder / "noext", ThreeIconLibrary());
+    const CliRun run = RunCli({"extract", "noext"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(IcoNames(folder.path()), (std::vector<std::string>{"noext$0.ico", "noext$1.ico", "noext$2.ico"}));
+}
+
+TEST(CliExtract, StatusAndMessages)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "text.txt", {'h', 'i'});
+    mkdir((folder / "sub").c_str(), 0755);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string errContains;
+    } cases[] = {
+        {{"extract", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
+        {{"extract", "sub"}, 1, "", "Cannot open file sub"},
+        {{"extract", "text.txt"}, 0, "text.txt: no icons\n", ""},
+        {{"extract", "lib.dll", "-o", "nowhere"}, 1, "lib.dll: 3 icons, 0 written, 3 saves failed\n",
+         "brisvane-cli: Cannot create file nowhere/lib$2.ico\n"},
+        {{}, 2, "", "no command"},
+        {{"convert-everything"}, 2, "", "unknown command"},
+        {{"extract"}, 2, "", "needs a FILE"},
+        {{"extract", "a", "b"}, 2, "", "one FILE"},
+        {{"extract", "lib.dll", "-o"}, 2, "", "needs a folder"},
+        {{"extract", "--bogus", "lib.dll"}, 2, "", "unknown option"},
+        {{"list"}, 2, "", "needs a FILE"},
+        {{"list", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream name;
+        for (const auto& a : c.args)
+            name << a << ' ';
+        SCOPED_TRACE(name.str());
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(IcoNames(folder.path()), std::vector<std::string>{});
+}
+
+TEST(CliList, CountFirstThenOneLinePerIcon)
+{
+    TestFolder folder;
+    Bytes bytes = ThreeIconLibrary();
+    WriteFile(folder / "lib.dll", bytes);
+    const CliRun run = RunCli({"list", "lib.dll"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "3\n0\t32\t32\t24\tbmp\n1\t16\t16\t4\tbmp\n2\t48\t48\t32\tpng\n");
+
+    WriteFile(folder / "text.txt", {'x'});
+    EXPECT_EQ(RunCli({"list", "text.txt"}, folder.path()).out, "0\n");
+}
+
+TEST(CliList, IconWithoutImageSaysNone)
+{
+    TestFolder folder;
+    auto pe = MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}), 1)}}});
+    Put32(pe.bytes, pe.groupNameEntries + 4, 0x80000000); // a loop: the group cannot be read
+    WriteFile(folder / "bad.dll", pe.bytes);
+    EXPECT_EQ(RunCli({"list", "bad.dll"}, folder.path()).out, "1\n0\tnone\n");
+}
+
+TEST(Cli, HelpAndVersion)
+{
+    TestFolder folder;
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"extract", "--help"}}) {
+        const CliRun run = RunCli(args, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("Usage: brisvane-cli COMMAND"), std::string::npos);
+    }
+    const CliRun version = RunCli({"--version"}, folder.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("brisvane-cli ", 0), 0u);
+}
+
+} // namespace
+} // namespace brisvane
