@@ -8,7 +8,7 @@
 
 namespace brisvane {
 
-constexpr int MaxPngSide = 4096; // no icon is larger; refuses decompression bombs before allocating
+constexpr int MaxPngSide = 1024; // icons stop at 256; refuses decompression bombs before allocating
 
 bool IsPng(ByteView bytes);
 
