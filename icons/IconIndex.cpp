@@ -218,13 +218,23 @@ void IconIndex::ParseNe(uint32_t headerOffset)
     if (shift > 15)
         return;
     kind_ = Kind::Ne;
-    uint64_t at = table + 2;
-    // Each type block moves on by at least 8 bytes, so the walk ends within the file.
     try {
+        ReadNeTable(table + 2, shift);
+    } catch (const EReadError&) {
+        // a table cut short: the resources read so far stand
+    }
+    std::stable_sort(neIcons_.begin(), neIcons_.end(), [](const NeResource& a, const NeResource& b) {
+        return (a.id & 0x7FFF) < (b.id & 0x7FFF);
+    });
+}
+
+void IconIndex::ReadNeTable(uint64_t at, uint16_t shift)
+{
+    // Each type block moves on by at least 8 bytes, so the walk ends within the file.
     for (;;) {
         const uint16_t type = file_.U16(at);
         if (type == 0)
-            break;
+            return;
         const uint16_t count = file_.U16(at + 2);
         at += 8;
         for (uint32_t i = 0; i < count; ++i, at += 12) {
@@ -238,12 +248,6 @@ void IconIndex::ParseNe(uint32_t headerOffset)
             }
         }
     }
-    } catch (const EReadError&) {
-        // a table cut short: the resources read so far stand
-    }
-    std::stable_sort(neIcons_.begin(), neIcons_.end(), [](const NeResource& a, const NeResource& b) {
-        return (a.id & 0x7FFF) < (b.id & 0x7FFF);
-    });
 }
 
 std::optional<ByteView> IconIndex::NeData(const NeResource& resource) const

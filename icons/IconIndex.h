@@ -46,6 +46,7 @@ private:
     void ParsePe(uint32_t headerOffset);
     void ParseNe(uint32_t headerOffset);
     void ParseIco();
+    void ReadNeTable(uint64_t at, uint16_t shift);
 
     std::optional<ByteView> MapRva(uint64_t rva, uint64_t length) const;
     std::optional<ResourceDirectory> ReadResourceDirectory(uint32_t offset) const;
