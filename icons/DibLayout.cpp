@@ -1,5 +1,7 @@
 #include "DibLayout.h"
 
+#include <algorithm>
+
 namespace brisvane {
 
 std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
@@ -77,6 +79,40 @@ bool DibLayout::MaskBit(const ImageBlock& block, int64_t x, int64_t y) const
     const uint64_t row = maskOffset + maskStride * static_cast<uint64_t>(height - 1 - y);
     const uint64_t ux = static_cast<uint64_t>(x);
     return block.U8(row + ux / 8) >> (7 - ux % 8) & 1;
+}
+
+// Bytes past the stored ones read zero, so only the stored part needs looking at.
+bool DibLayout::HasAlpha(const ImageBlock& block) const
+{
+    if (bitCount != 32)
+        return false;
+    const uint64_t stored = block.stored.size();
+    const uint8_t* bytes = block.stored.data();
+    for (int64_t row = 0; row < height; ++row) {
+        const uint64_t start = colorOffset + colorStride * static_cast<uint64_t>(row);
+        if (start >= stored)
+            break;
+        const uint64_t end = std::min<uint64_t>(start + 4 * static_cast<uint64_t>(width), stored);
+        for (uint64_t at = start + 3; at < end; at += 4)
+            if (bytes[at] != 0)
+                return true;
+    }
+    return false;
+}
+
+IconImage DibLayout::Sample(const ImageBlock& block, int width, int height) const
+{
+    IconImage image = IconImage::TrueColor(width, height);
+    image.hasAlpha = HasAlpha(block);
+    for (int y = 0; y < height; ++y) {
+        const int64_t sy = SourceCoordinate(y, this->height, height);
+        for (int x = 0; x < width; ++x) {
+            const int64_t sx = SourceCoordinate(x, this->width, width);
+            image.SetPixel(x, y, PixelColor(block, sx, sy), image.hasAlpha ? Alpha(block, sx, sy) : 0);
+            image.SetMaskBit(x, y, MaskBit(block, sx, sy));
+        }
+    }
+    return image;
 }
 
 } // namespace brisvane

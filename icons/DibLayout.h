@@ -23,7 +23,20 @@ struct DibLayout {
     Rgb PixelColor(const ImageBlock& block, int64_t x, int64_t y) const;
     uint8_t Alpha(const ImageBlock& block, int64_t x, int64_t y) const; // 32 bits only
     bool MaskBit(const ImageBlock& block, int64_t x, int64_t y) const;
+
+    // A 32-bit picture has alpha when any pixel's fourth byte is non-zero.
+    bool HasAlpha(const ImageBlock& block) const;
+
+    // The picture at width x height in 32 bits, sampled nearest-neighbour at pixel centres,
+    // with the mask as stored and, for 32-bit pictures with alpha, the alpha bytes.
+    IconImage Sample(const ImageBlock& block, int width, int height) const;
 };
+
+// Pixel centres, counted from the top-left: the source position for destination position d.
+inline int64_t SourceCoordinate(int64_t d, int64_t sourceSize, int64_t destinationSize)
+{
+    return (2 * d + 1) * sourceSize / (2 * destinationSize);
+}
 
 // The layout of a block that is a bitmap the program accepts: header size 40, no compression,
 // 1, 4, 8, 16, 24 or 32 bits, colours used 0 or at least the table's size, positive size, rows

@@ -25,9 +25,25 @@ public:
     void SaveIconFile(const std::string& path);
     void SaveToFile(const std::string& path) override { SaveIconFile(path); }
 
+    // Takes the whole icon file in and checks its type; the image is chosen and decoded at first
+    // use. Throws EFOpenError, EReadError or EInvalidGraphic, keeping what was held before.
+    void LoadIconFile(const std::string& path);
+
+    // The decoded size, or the large-icon size (32) where it is 0. Never decodes.
+    int IconWidth() const { return decodedWidth_ ? decodedWidth_ : LargeIconSize; }
+    int IconHeight() const { return decodedHeight_ ? decodedHeight_ : LargeIconSize; }
+
+    // The image, decoding the stored bytes on first use. A failed decoding leaves the object
+    // without an image and is tried again next time. Throws EInvalidGraphic when empty.
+    const IconImage& DecodedImage();
+
+    static constexpr int LargeIconSize = 32;
+
 protected:
     std::optional<IconImage> image_;
     std::optional<std::vector<uint8_t>> stored_;
+    int decodedWidth_ = 0;
+    int decodedHeight_ = 0;
 };
 
 } // namespace brisvane
