@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BitmapColorTable.h"
+#include "icons/ColorCache.h"
 #include "icons/TIcon.h"
 
 namespace brisvane {
@@ -60,6 +61,7 @@ void DrawIconImage(TBitmapBuffer& buffer, const IconImage& image, int width, int
 {
     const int w = std::min({width, image.width, int{TBitmapBuffer::Width}});
     const int h = std::min({height, image.height, int{TBitmapBuffer::Height}});
+    ColorCache<NearestBitmapIndex> nearest;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Rgb color = image.PixelColor(x, y);
@@ -67,12 +69,12 @@ void DrawIconImage(TBitmapBuffer& buffer, const IconImage& image, int width, int
             if (image.hasAlpha) {
                 const uint8_t alpha = image.Alpha(x, y);
                 const Rgb under = BitmapColorTable[present];
-                buffer.SetPixel(x, y, NearestBitmapIndex({Blend(color.red, under.red, alpha),
-                                                          Blend(color.green, under.green, alpha),
-                                                          Blend(color.blue, under.blue, alpha)}));
+                buffer.SetPixel(x, y, nearest.IndexOf({Blend(color.red, under.red, alpha),
+                                                       Blend(color.green, under.green, alpha),
+                                                       Blend(color.blue, under.blue, alpha)}));
             } else {
-                const uint8_t nearest = NearestBitmapIndex(color);
-                buffer.SetPixel(x, y, image.MaskBit(x, y) ? present ^ nearest : nearest);
+                const uint8_t index = nearest.IndexOf(color);
+                buffer.SetPixel(x, y, image.MaskBit(x, y) ? present ^ index : index);
             }
         }
 }

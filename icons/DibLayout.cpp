@@ -1,6 +1,7 @@
 #include "DibLayout.h"
 
 #include <algorithm>
+#include <array>
 
 namespace brisvane {
 
@@ -39,48 +40,6 @@ std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
     return layout;
 }
 
-Rgb DibLayout::PixelColor(const ImageBlock& block, int64_t x, int64_t y) const
-{
-    const uint64_t row = colorOffset + colorStride * static_cast<uint64_t>(height - 1 - y);
-    auto fromTable = [&block](unsigned index) {
-        const uint64_t at = 40 + 4 * uint64_t{index};
-        return Rgb{block.U8(at + 2), block.U8(at + 1), block.U8(at)};
-    };
-    const uint64_t ux = static_cast<uint64_t>(x);
-    switch (bitCount) {
-    case 1:
-        return fromTable(block.U8(row + ux / 8) >> (7 - ux % 8) & 1);
-    case 4: {
-        const uint8_t pair = block.U8(row + ux / 2);
-        return fromTable(ux % 2 ? pair & 0x0F : pair >> 4);
-    }
-    case 8:
-        return fromTable(block.U8(row + ux));
-    case 16: {
-        const unsigned word = block.U16(row + 2 * ux);
-        auto widen = [](unsigned v) { return static_cast<uint8_t>(v << 3 | v >> 2); };
-        return {widen(word >> 10 & 31), widen(word >> 5 & 31), widen(word & 31)};
-    }
-    case 24:
-        return {block.U8(row + 3 * ux + 2), block.U8(row + 3 * ux + 1), block.U8(row + 3 * ux)};
-    default:
-        return {block.U8(row + 4 * ux + 2), block.U8(row + 4 * ux + 1), block.U8(row + 4 * ux)};
-    }
-}
-
-uint8_t DibLayout::Alpha(const ImageBlock& block, int64_t x, int64_t y) const
-{
-    const uint64_t row = colorOffset + colorStride * static_cast<uint64_t>(height - 1 - y);
-    return block.U8(row + 4 * static_cast<uint64_t>(x) + 3);
-}
-
-bool DibLayout::MaskBit(const ImageBlock& block, int64_t x, int64_t y) const
-{
-    const uint64_t row = maskOffset + maskStride * static_cast<uint64_t>(height - 1 - y);
-    const uint64_t ux = static_cast<uint64_t>(x);
-    return block.U8(row + ux / 8) >> (7 - ux % 8) & 1;
-}
-
 // Bytes past the stored ones read zero, so only the stored part needs looking at.
 bool DibLayout::HasAlpha(const ImageBlock& block) const
 {
@@ -100,17 +59,67 @@ bool DibLayout::HasAlpha(const ImageBlock& block) const
     return false;
 }
 
+namespace {
+
+// The sampling loop over any byte reader: a plain pointer when the block is stored whole, the
+// zero-extending reader when it runs past the end of the file.
+template <typename ReadByte>
+void SampleInto(IconImage& image, const DibLayout& layout, const std::array<Rgb, 256>& table, ReadByte read)
+{
+    const size_t colorStride = static_cast<size_t>(image.ColorStride());
+    const size_t maskStride = static_cast<size_t>(image.MaskStride());
+    for (int y = 0; y < image.height; ++y) {
+        uint8_t* pixels = image.colorRows.data() + colorStride * static_cast<size_t>(y);
+        uint8_t* maskBits = image.maskRows.data() + maskStride * static_cast<size_t>(y);
+        const uint64_t storedRow = static_cast<uint64_t>(layout.height - 1 - SourceCoordinate(y, layout.height, image.height));
+        const uint64_t row = layout.colorOffset + layout.colorStride * storedRow;
+        const uint64_t maskRow = layout.maskOffset + layout.maskStride * storedRow;
+        for (int x = 0; x < image.width; ++x) {
+            const uint64_t sx = static_cast<uint64_t>(SourceCoordinate(x, layout.width, image.width));
+            Rgb color;
+            uint8_t alpha = 0;
+            switch (layout.bitCount) {
+            case 1: color = table[read(row + sx / 8) >> (7 - sx % 8) & 1]; break;
+            case 4: color = table[sx % 2 ? read(row + sx / 2) & 0x0F : read(row + sx / 2) >> 4]; break;
+            case 8: color = table[read(row + sx)]; break;
+            case 16: {
+                const unsigned word = read(row + 2 * sx) | read(row + 2 * sx + 1) << 8;
+                auto widen = [](unsigned v) { return static_cast<uint8_t>(v << 3 | v >> 2); };
+                color = {widen(word >> 10 & 31), widen(word >> 5 & 31), widen(word & 31)};
+                break;
+            }
+            case 24: color = {read(row + 3 * sx + 2), read(row + 3 * sx + 1), read(row + 3 * sx)}; break;
+            default:
+                color = {read(row + 4 * sx + 2), read(row + 4 * sx + 1), read(row + 4 * sx)};
+                alpha = image.hasAlpha ? read(row + 4 * sx + 3) : 0;
+                break;
+            }
+            uint8_t* pixel = pixels + 4 * x;
+            pixel[0] = color.blue;
+            pixel[1] = color.green;
+            pixel[2] = color.red;
+            pixel[3] = alpha;
+            if (read(maskRow + sx / 8) >> (7 - sx % 8) & 1)
+                maskBits[x / 8] |= static_cast<uint8_t>(0x80 >> x % 8); // the rows start clear
+        }
+    }
+}
+
+} // namespace
+
 IconImage DibLayout::Sample(const ImageBlock& block, int width, int height) const
 {
     IconImage image = IconImage::TrueColor(width, height);
     image.hasAlpha = HasAlpha(block);
-    for (int y = 0; y < height; ++y) {
-        const int64_t sy = SourceCoordinate(y, this->height, height);
-        for (int x = 0; x < width; ++x) {
-            const int64_t sx = SourceCoordinate(x, this->width, width);
-            image.SetPixel(x, y, PixelColor(block, sx, sy), image.hasAlpha ? Alpha(block, sx, sy) : 0);
-            image.SetMaskBit(x, y, MaskBit(block, sx, sy));
-        }
+    std::array<Rgb, 256> table{};
+    for (uint64_t i = 0; i < tableEntries; ++i)
+        table[i] = {block.U8(40 + 4 * i + 2), block.U8(40 + 4 * i + 1), block.U8(40 + 4 * i)};
+    const uint64_t end = maskOffset + maskStride * static_cast<uint64_t>(this->height);
+    if (end <= block.stored.size()) {
+        const uint8_t* bytes = block.stored.data();
+        SampleInto(image, *this, table, [bytes](uint64_t at) { return bytes[at]; });
+    } else {
+        SampleInto(image, *this, table, [&block](uint64_t at) { return block.U8(at); });
     }
     return image;
 }

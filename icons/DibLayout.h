@@ -19,11 +19,6 @@ struct DibLayout {
     uint64_t maskOffset = 0;
     uint64_t maskStride = 0;
 
-    // Top-down coordinates.
-    Rgb PixelColor(const ImageBlock& block, int64_t x, int64_t y) const;
-    uint8_t Alpha(const ImageBlock& block, int64_t x, int64_t y) const; // 32 bits only
-    bool MaskBit(const ImageBlock& block, int64_t x, int64_t y) const;
-
     // A 32-bit picture has alpha when any pixel's fourth byte is non-zero.
     bool HasAlpha(const ImageBlock& block) const;
 

@@ -1,5 +1,6 @@
 #include "IconEncoder.h"
 
+#include "ColorCache.h"
 #include "Errors.h"
 #include "FixedColorTable.h"
 
@@ -17,24 +18,6 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
     Put16(out, at, value & 0xFFFF);
     Put16(out, at + 2, value >> 16);
 }
-
-// Memoised nearest-colour lookups: icons repeat few colours, and most are table colours already.
-class ColorMapper {
-public:
-    uint8_t IndexOf(Rgb color)
-    {
-        const uint32_t key = static_cast<uint32_t>(color.red) << 16 | color.green << 8 | color.blue;
-        if (key == lastKey_)
-            return lastIndex_;
-        lastKey_ = key;
-        lastIndex_ = NearestFixedColor(color);
-        return lastIndex_;
-    }
-
-private:
-    uint32_t lastKey_ = 0xFFFFFFFF;
-    uint8_t lastIndex_ = 0;
-};
 
 } // namespace
 
@@ -74,7 +57,7 @@ std::vector<uint8_t> EncodeIconImage(const IconImage& image)
         out[64 + 4 * i] = FixedColorTable[i].red;
     }
 
-    ColorMapper mapper;
+    ColorCache<NearestFixedColor> mapper;
     uint8_t* colors = out.data() + 126;
     for (uint32_t row = 0; row < h; ++row) {
         const int y = static_cast<int>(h - 1 - row); // bottom row first

@@ -19,36 +19,46 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+struct Target {
+    std::string path;
+    bool exists = false;
+    int error = 0; // why lstat failed
+    struct stat info {};
+};
+
 // Follows symbolic links to the file they name, so that replacing the target replaces that file
 // and leaves the link in place. A dangling link names the file to create.
-std::string ResolveLinks(const std::string& path)
+Target ResolveLinks(const std::string& path)
 {
-    std::string current = path;
+    Target target{path};
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
-        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = readlink(current.c_str(), link.data(), link.size());
+        target.exists = lstat(target.path.c_str(), &target.info) == 0;
+        target.error = target.exists ? 0 : errno;
+        if (!target.exists || !S_ISLNK(target.info.st_mode))
+            return target;
+        std::string link(static_cast<size_t>(target.info.st_size > 0 ? target.info.st_size : 255) + 1, '\0');
+        const ssize_t length = readlink(target.path.c_str(), link.data(), link.size());
         if (length < 0 || static_cast<size_t>(length) >= link.size())
-            return current;
+            return target; // still a link: refused below
         link.resize(static_cast<size_t>(length));
-        current = (!link.empty() && link[0] == '/') ? link : FolderOf(current) + "/" + link;
+        target.path = (!link.empty() && link[0] == '/') ? link : FolderOf(target.path) + "/" + link;
     }
-    return current; // a link loop: creating it fails below
+    return target; // a link loop: refused below
 }
 
 } // namespace
 
-WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path), target_(ResolveLinks(path))
+WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path)
 {
-    struct stat existing;
-    const bool exists = lstat(target_.c_str(), &existing) == 0;
+    const Target resolved = ResolveLinks(path);
+    target_ = resolved.path;
+    const struct stat& existing = resolved.info;
+    const bool exists = resolved.exists;
     if (exists) {
         const bool writable = (existing.st_mode & 0222) != 0 && access(target_.c_str(), W_OK) == 0;
         if (!S_ISREG(existing.st_mode) || !writable)
             throw EFCreateError(path_);
-    } else if (errno != ENOENT || path.empty() || path.back() == '/') {
+    } else if (resolved.error != ENOENT || path.empty() || path.back() == '/') {
         throw EFCreateError(path_);
     }
 
