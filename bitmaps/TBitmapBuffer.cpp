@@ -88,7 +88,7 @@ std::vector<uint8_t> PlaceholderBitmapStream()
 {
     constexpr uint8_t White = 255, Red = 249, Grey = 248;
     // A red figure, a head over a body, with its shadow two pixels to the right and below.
-    auto disc = [](int x, int y, int cx, int cy, int r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    auto disc = [](int x, int y, int cx, int cy, int r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r; };
     auto figure = [&](int x, int y) {
         return disc(x, y, 15, 9, 5) || (x >= 7 && x <= 23 && y >= 16 && y <= 26 && disc(x, y, 15, 26, 10));
     };
