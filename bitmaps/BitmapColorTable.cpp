@@ -1,5 +1,7 @@
 #include "BitmapColorTable.h"
 
+#include "icons/NearestColor.h"
+
 namespace brisvane {
 namespace {
 
@@ -25,21 +27,18 @@ const std::array<Rgb, 256> BitmapColorTable = MakeTable();
 
 uint8_t NearestBitmapIndex(Rgb color)
 {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    // Entries 10 to 245 repeat entry 0, which already wins every tie with them.
-    for (int i = 0; i < 256; i = (i == 9 ? 246 : i + 1)) {
-        const Rgb& entry = BitmapColorTable[static_cast<size_t>(i)];
-        const int dr = color.red - entry.red;
-        const int dg = color.green - entry.green;
-        const int db = color.blue - entry.blue;
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
+    // Entries 10 to 245 repeat entry 0, which already wins every tie with them: search the 20
+    // others in table order.
+    static const std::array<Rgb, 20> distinct = [] {
+        std::array<Rgb, 20> entries{};
+        for (size_t i = 0; i < 10; ++i) {
+            entries[i] = BitmapColorTable[i];
+            entries[10 + i] = BitmapColorTable[246 + i];
         }
-    }
-    return static_cast<uint8_t>(best);
+        return entries;
+    }();
+    const size_t found = NearestEntry(distinct.data(), distinct.size(), color);
+    return static_cast<uint8_t>(found < 10 ? found : found + 236);
 }
 
 } // namespace brisvane

@@ -4,6 +4,7 @@
 
 #include "BitmapColorTable.h"
 #include "icons/Errors.h"
+#include "icons/LittleEndian.h"
 #include "icons/WholeFileWriter.h"
 
 namespace brisvane {
@@ -13,18 +14,6 @@ constexpr uint32_t TableEntries = 256;
 constexpr uint32_t PixelOffset = 14 + 40 + 4 * TableEntries; // 1078
 constexpr uint32_t ImageSize = TBitmapBuffer::Width * TBitmapBuffer::Height;
 constexpr uint32_t FileSize = PixelOffset + ImageSize; // 2102
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    Put16(out, at, value & 0xFFFF);
-    Put16(out, at + 2, value >> 16);
-}
 
 using Pixels = std::array<uint8_t, TBitmapBuffer::Width * TBitmapBuffer::Height>; // top row first
 

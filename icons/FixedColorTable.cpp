@@ -1,5 +1,7 @@
 #include "FixedColorTable.h"
 
+#include "NearestColor.h"
+
 namespace brisvane {
 
 const std::array<Rgb, 16> FixedColorTable = {{
@@ -11,20 +13,7 @@ const std::array<Rgb, 16> FixedColorTable = {{
 
 uint8_t NearestFixedColor(Rgb color)
 {
-    uint8_t best = 0;
-    int bestDistance = 1 << 30;
-    for (uint8_t i = 0; i < FixedColorTable.size(); ++i) {
-        const Rgb& entry = FixedColorTable[i];
-        const int dr = color.red - entry.red;
-        const int dg = color.green - entry.green;
-        const int db = color.blue - entry.blue;
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
+    return static_cast<uint8_t>(NearestEntry(FixedColorTable.data(), FixedColorTable.size(), color));
 }
 
 } // namespace brisvane

@@ -3,23 +3,9 @@
 #include "ColorCache.h"
 #include "Errors.h"
 #include "FixedColorTable.h"
+#include "LittleEndian.h"
 
 namespace brisvane {
-namespace {
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    out[at] = static_cast<uint8_t>(value);
-    out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    Put16(out, at, value & 0xFFFF);
-    Put16(out, at + 2, value >> 16);
-}
-
-} // namespace
 
 std::vector<uint8_t> EncodeIconImage(const IconImage& image)
 {
