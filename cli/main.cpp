@@ -16,6 +16,9 @@ const char* const Usage =
     "  extract FILE [-o DIR]  save every icon of an executable, library or icon file as\n"
     "                         DIR/BASE$i.ico (16 colours, one image each); DIR defaults to\n"
     "                         the current folder, BASE is the file name up to its first \".\"\n"
+    "  extract-tree DIR [-o DIR]\n"
+    "                         extract every .exe and .dll below DIR (breadth first, no\n"
+    "                         links followed) into the one output folder, flat\n"
     "  list FILE              print the number of icons, then one line per icon:\n"
     "                         index, width, height, bit depth, png or bmp (or none)\n"
     "\n"
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
             return Extract(rest);
         if (command == "list")
             return List(rest);
+        if (command == "extract-tree")
+            return ExtractTree(rest);
         return UsageError("unknown command " + command);
     } catch (const std::exception& failure) {
         std::cerr << "brisvane-cli: " << brisvane::FailureMessage(failure) << '\n';

@@ -11,7 +11,8 @@ IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const st
 {
     IconSaveTally tally;
     for (int index = 0; index < passes; ++index) {
-        const std::string outputFileName = IconFileName(outputFolder, baseName, index);
+        tally.lastOutputFileName = IconFileName(outputFolder, baseName, index);
+        const std::string& outputFileName = tally.lastOutputFileName;
         preview.Put(source, sourcePath, index);
         if (hooks.afterPut)
             hooks.afterPut(index);

@@ -19,6 +19,7 @@ struct IconSaveHooks {
 struct IconSaveTally {
     int written = 0;
     int failed = 0;
+    std::string lastOutputFileName; // the name built in the last pass
 };
 
 // For index 0 to passes - 1: put icon index of `sourcePath` into the preview and, when it is not

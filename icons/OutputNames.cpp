@@ -16,6 +16,11 @@ std::string WithoutTrailingSlash(const std::string& folder)
     return folder;
 }
 
+std::string JoinPath(const std::string& dir, const std::string& name)
+{
+    return (!dir.empty() && dir.back() == '/' ? dir : dir + "/") + name;
+}
+
 std::string IconFileName(const std::string& folder, const std::string& base, int index)
 {
     return folder + "/" + base + "$" + std::to_string(index) + ".ico";

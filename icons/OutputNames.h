@@ -10,6 +10,9 @@ std::string BaseNameOf(const std::string& path);
 // The output folder with one trailing "/" removed, so that joining adds exactly one.
 std::string WithoutTrailingSlash(const std::string& folder);
 
+// dir + "/" + name, with exactly one separator also when dir is "/".
+std::string JoinPath(const std::string& dir, const std::string& name);
+
 // folder + "/" + base + "$" + index + ".ico"
 std::string IconFileName(const std::string& folder, const std::string& base, int index);
 

@@ -175,6 +175,29 @@ TEST(CliList, IconWithoutImageSaysNone)
     EXPECT_EQ(RunCli({"list", "bad.dll"}, folder.path()).out, "1\n0\tnone\n");
 }
 
+TEST(CliExtractTree, WalksTheTreeIntoOneFlatFolder)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "tree/sub").c_str(), 0755);
+    mkdir((folder / "out").c_str(), 0755);
+    WriteFile(folder / "tree/lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "tree/sub/TOOL.EXE", ThreeIconLibrary());
+    WriteFile(folder / "tree/sub/notes.txt", {'x'});
+    const CliRun run = RunCli({"extract-tree", "tree/", "-o", "out"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "tree/: 3 files scanned, 2 with icons, 6 icons written, 0 saves failed\n");
+    EXPECT_EQ(IcoNames(folder / "out"), (std::vector<std::string>{"TOOL$0.ico", "TOOL$1.ico", "TOOL$2.ico",
+                                                                   "lib$0.ico", "lib$1.ico", "lib$2.ico"}));
+    EXPECT_EQ(ReadFile(folder / "out/lib$2.ico"), ReadFile(folder / "out/TOOL$2.ico"));
+
+    const CliRun failing = RunCli({"extract-tree", "tree", "-o", "missing"}, folder.path());
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_NE(failing.err.find("Cannot create file missing/lib$0.ico"), std::string::npos);
+    EXPECT_EQ(RunCli({"extract-tree", "tree/lib.dll"}, folder.path()).status, 1);
+    EXPECT_EQ(RunCli({"extract-tree"}, folder.path()).status, 2);
+}
+
 TEST(Cli, HelpAndVersion)
 {
     TestFolder folder;

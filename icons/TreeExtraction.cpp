@@ -1,0 +1,46 @@
+#include "TreeExtraction.h"
+
+#include "OutputNames.h"
+
+namespace brisvane {
+
+std::string LowerExtension(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+bool ExtensionAccepted(const std::string& fileExt, const std::string& extensionList)
+{
+    return !fileExt.empty() && extensionList.find(fileExt) != std::string::npos;
+}
+
+IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
+                              const std::string& currentDir, const std::string& name,
+                              const std::string& outputFolder, const TreeFileHooks& hooks)
+{
+    state.FileExt = LowerExtension(name);
+    if (!ExtensionAccepted(state.FileExt, state.ExtensionList))
+        return {};
+    state.CurrentFile = JoinPath(currentDir, name);
+    state.IconCount = source.Count(state.CurrentFile);
+    if (state.IconCount <= 0)
+        return {};
+    state.BaseName = name.substr(0, name.find('.'));
+    state.IconIndex = 0;
+    if (hooks.fileStarted)
+        hooks.fileStarted(state.IconCount);
+    IconSaveTally tally = SaveIconsOfFile(source, preview, state.CurrentFile, outputFolder, state.BaseName,
+                                          state.IconCount, hooks.save);
+    state.IconIndex = state.IconCount;
+    state.OutputFileName = tally.lastOutputFileName;
+    return tally;
+}
+
+} // namespace brisvane

@@ -1,0 +1,39 @@
+#pragma once
+// The file action of the folder-tree extraction, shared by the window and brisvane-cli: every
+// accepted file's icons are saved flat in the output folder.
+#include <functional>
+#include <string>
+
+#include "IconSaveLoop.h"
+
+namespace brisvane {
+
+// The working state the action leaves behind: the values of the last file handled.
+struct TreeExtractionState {
+    std::string ExtensionList = "exe,dll";
+    std::string FileExt;
+    std::string CurrentFile;
+    std::string BaseName;
+    std::string OutputFileName;
+    int IconCount = 0;
+    int IconIndex = 0;
+};
+
+// The text after the name's last ".", with A to Z lowered; empty when there is no ".".
+std::string LowerExtension(const std::string& name);
+
+// A substring test, not a list lookup: "e", "dl" and "e,d" pass for "exe,dll".
+bool ExtensionAccepted(const std::string& fileExt, const std::string& extensionList);
+
+struct TreeFileHooks {
+    std::function<void(int iconCount)> fileStarted; // progress position 0, then maximum iconCount
+    IconSaveHooks save;
+};
+
+// Handles one file entry named `name` in `currentDir`. Returns what the saves did; a file that is
+// not accepted or holds no icons returns an empty tally.
+IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
+                              const std::string& currentDir, const std::string& name,
+                              const std::string& outputFolder, const TreeFileHooks& hooks);
+
+} // namespace brisvane

@@ -1,0 +1,203 @@
+// The breadth-first walk: order, the derived attribute values, and trees that must not trap it.
+#include <algorithm>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+#include "walk/FolderWalk.h"
+
+namespace brisvane {
+namespace {
+
+using testing::TestFolder;
+
+void Touch(const std::string& path)
+{
+    fixtures::WriteFile(path, {});
+}
+
+struct Seen {
+    std::string dir;
+    std::string name;
+    int32_t attr;
+};
+
+std::vector<Seen> Walk(const std::string& root, std::vector<std::string>& queue)
+{
+    std::vector<Seen> seen;
+    WalkFolders(root, queue, [&](const std::string& dir, const SearchRec& entry) {
+        seen.push_back({dir, entry.Name, entry.Attr()});
+    });
+    return seen;
+}
+
+// The names of a folder's entries in the order the file system lists them.
+std::vector<std::string> Listing(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    while (dirent* entry = readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            names.push_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+TEST(FolderWalk, BreadthFirstInTheFileSystemsOwnOrder)
+{
+    TestFolder folder;
+    for (const char* name : {"B", "A", "C", "B/deep", "A/deep", "B/deep/deeper"})
+        mkdir((folder / name).c_str(), 0755);
+    for (const char* name : {"top.exe", "B/b.exe", "A/a.exe", "B/deep/bd.exe", "A/deep/ad.exe", "B/deep/deeper/x.exe"})
+        Touch(folder / name);
+    std::vector<std::string> queue;
+    const std::vector<Seen> seen = Walk(folder.path(), queue);
+
+    // The queue: the root, its folders as listed, then theirs in that order, and so on.
+    std::vector<std::string> expected{folder.path()};
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (const std::string& name : Listing(expected[i])) {
+            struct stat info;
+            lstat(JoinPath(expected[i], name).c_str(), &info);
+            if (S_ISDIR(info.st_mode))
+                expected.push_back(JoinPath(expected[i], name));
+        }
+    EXPECT_EQ(queue, expected);
+    ASSERT_EQ(seen.size(), 6u);
+    // Files come folder by folder in queue order.
+    size_t last = 0;
+    for (const Seen& s : seen) {
+        const size_t at = static_cast<size_t>(std::find(queue.begin(), queue.end(), s.dir) - queue.begin());
+        EXPECT_GE(at, last) << s.name;
+        last = at;
+    }
+    EXPECT_EQ(seen.front().name, "top.exe");
+    EXPECT_EQ(seen.back().name, "x.exe");
+}
+
+TEST(FolderWalk, OnlyPlainFoldersAreEntered)
+{
+    TestFolder folder;
+    mkdir((folder / "plain").c_str(), 0755);
+    mkdir((folder / "locked").c_str(), 0555);
+    mkdir((folder / ".hidden").c_str(), 0755);
+    Touch(folder / "plain/in-plain.exe");
+    Touch(folder / "locked/never.exe");
+    Touch(folder / ".hidden/never.exe");
+    Touch(folder / "file.exe");
+    Touch(folder / "readonly.exe");
+    chmod((folder / "readonly.exe").c_str(), 0444);
+    Touch(folder / ".dotfile");
+    symlink(".", (folder / "loop").c_str());
+    symlink("plain", (folder / "link-to-folder").c_str());
+    mkfifo((folder / "pipe.exe").c_str(), 0600);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder / "sock";
+    if (socketPath.size() < sizeof address.sun_path) {
+        std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+        bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+
+    std::vector<std::string> queue;
+    std::map<std::string, int32_t> attrs;
+    for (const Seen& s : Walk(folder.path(), queue))
+        attrs[s.name] = s.attr;
+    close(sock);
+    chmod((folder / "locked").c_str(), 0755);
+
+    EXPECT_EQ(queue, (std::vector<std::string>{folder.path(), folder / "plain"}));
+    const std::map<std::string, int32_t> expected{
+        {"in-plain.exe", 0}, {"locked", 17},     {".hidden", 18},         {"file.exe", 0}, {"readonly.exe", 1},
+        {".dotfile", 2},     {"loop", 1024},     {"link-to-folder", 1024}, {"pipe.exe", 4}, {"sock", 4},
+    };
+    EXPECT_EQ(attrs, expected);
+}
+
+TEST(FolderWalk, DerivedValuesFromTheFileSystemsAnswers)
+{
+    struct stat folder {};
+    folder.st_mode = S_IFDIR | 0755;
+    folder.st_dev = 1;
+    struct stat mounted = folder;
+    mounted.st_dev = 2;
+    struct stat big {};
+    big.st_mode = S_IFREG | 0644;
+    big.st_size = 0x180000005LL;
+    struct stat device {};
+    device.st_mode = S_IFCHR | 0666;
+    EXPECT_EQ(AttributeValue("x", folder, 1), 16);
+    EXPECT_EQ(AttributeValue("mnt", mounted, 1), 16 | 1024);
+    EXPECT_EQ(AttributeValue("null", device, 1), 4);
+    EXPECT_EQ(AttributeValue("..", folder, 1), 16);
+    EXPECT_EQ(SizeValue(big), static_cast<int32_t>(0x80000005u));
+    EXPECT_EQ(SizeValue(folder), 0);
+}
+
+TEST(FolderWalk, FileActionCanEndTheWalk)
+{
+    TestFolder folder;
+    mkdir((folder / "sub").c_str(), 0755);
+    Touch(folder / "stop.ico");
+    Touch(folder / "sub/later.ico");
+    std::vector<std::string> queue;
+    std::vector<std::string> seen;
+    EXPECT_THROW(WalkFolders(folder.path(), queue,
+                             [&](const std::string&, const SearchRec& entry) {
+                                 seen.push_back(entry.Name);
+                                 if (entry.Name == "stop.ico")
+                                     throw std::runtime_error("unreadable");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "later.ico"), 0);
+}
+
+TEST(FolderWalk, UnlistableRootGivesNothing)
+{
+    TestFolder folder;
+    std::vector<std::string> queue{"stale"};
+    int repaints = 0;
+    WalkHooks hooks;
+    hooks.repaint = [&] { ++repaints; };
+    bool called = false;
+    WalkFolders(folder / "missing", queue, [&](const std::string&, const SearchRec&) { called = true; }, hooks);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(queue, std::vector<std::string>{folder / "missing"});
+    EXPECT_EQ(repaints, 2); // after the queue is set, and after its one folder
+}
+
+TEST(FolderWalk, LongPathsAndNamesThatAreNotUtf8)
+{
+    TestFolder folder;
+    std::string path = folder.path();
+    for (int i = 0; i < 6; ++i) {
+        path += "/" + std::string(60, static_cast<char>('a' + i));
+        mkdir(path.c_str(), 0755);
+    }
+    const std::string odd = "\xff\xfe\xb0\xa1.exe"; // GBK bytes, not UTF-8
+    Touch(path + "/" + odd);
+    std::vector<std::string> queue;
+    const std::vector<Seen> seen = Walk(folder.path(), queue);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, odd);
+    EXPECT_EQ(seen[0].dir, path);
+    EXPECT_GT(path.size(), 255u);
+}
+
+TEST(JoinPath, ExactlyOneSeparator)
+{
+    EXPECT_EQ(JoinPath("/", "bin"), "/bin");
+    EXPECT_EQ(JoinPath("/usr", "bin"), "/usr/bin");
+    EXPECT_EQ(JoinPath("rel", "x"), "rel/x");
+}
+
+} // namespace
+} // namespace brisvane

@@ -1,0 +1,82 @@
+#include "FolderWalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace brisvane {
+namespace {
+
+// One folder's listing; closed on every path, a failing file action included.
+class FolderListing {
+public:
+    explicit FolderListing(const std::string& path)
+    {
+        // No link is followed and nothing can block: a folder swapped for a link or a FIFO since
+        // it was queued simply fails to open.
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info;
+        if (fstat(fd, &info) != 0 || !(dir_ = fdopendir(fd))) {
+            close(fd);
+            return;
+        }
+        device_ = info.st_dev;
+    }
+    ~FolderListing()
+    {
+        if (dir_)
+            closedir(dir_);
+    }
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    dirent* Next() { return dir_ ? readdir(dir_) : nullptr; }
+    int Fd() const { return dirfd(dir_); }
+    dev_t Device() const { return device_; }
+
+private:
+    DIR* dir_ = nullptr;
+    dev_t device_ = 0;
+};
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+void WalkFolders(const std::string& root, std::vector<std::string>& queue, const FileAction& action,
+                 const WalkHooks& hooks)
+{
+    queue.clear();
+    queue.push_back(root);
+    if (hooks.repaint)
+        hooks.repaint();
+    for (size_t walkIndex = 0; walkIndex < queue.size(); ++walkIndex) {
+        const std::string currentDir = queue[walkIndex];
+        if (hooks.enteringFolder)
+            hooks.enteringFolder(currentDir);
+        FolderListing listing(currentDir);
+        while (dirent* entry = listing.Next()) {
+            // "." and ".." are never queued, and no file action takes a name without extension.
+            if (IsDotOrDotDot(entry->d_name))
+                continue;
+            SearchRec rec(listing.Fd(), listing.Device(), entry->d_name);
+            // The listing's own type saves a stat for every entry but folders: anything it does
+            // not call a folder cannot have the value 16.
+            const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
+            if (maybeFolder && rec.Attr() == attributes::Directory) {
+                queue.push_back(JoinPath(currentDir, rec.Name));
+            } else {
+                action(currentDir, rec);
+            }
+        }
+        if (hooks.repaint)
+            hooks.repaint();
+    }
+}
+
+} // namespace brisvane

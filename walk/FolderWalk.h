@@ -1,0 +1,27 @@
+#pragma once
+// The breadth-first folder walk shared by the folder-tree commands.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SearchRec.h"
+#include "icons/OutputNames.h"
+
+namespace brisvane {
+
+// Called for every file entry, that is every entry whose attribute value is not exactly 16.
+// Throwing ends the walk: the open listing is closed and the failure passes to the caller.
+using FileAction = std::function<void(const std::string& currentDir, const SearchRec& entry)>;
+
+struct WalkHooks {
+    std::function<void()> repaint;                          // after the queue is set and after each folder
+    std::function<void(const std::string&)> enteringFolder; // before each folder's listing
+};
+
+// Clears `queue`, puts `root` in it and lists queue line after queue line, appending every
+// folder entry (value exactly 16, not "." or "..") and handing every file entry to `action`.
+// A folder that cannot be listed contributes nothing. The queue keeps every folder afterwards.
+void WalkFolders(const std::string& root, std::vector<std::string>& queue, const FileAction& action,
+                 const WalkHooks& hooks = {});
+
+} // namespace brisvane

@@ -1,0 +1,48 @@
+#pragma once
+// One entry of a folder listing as the walk hands it on: its name, and its attribute value and
+// size derived from the file system only when somebody asks for them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace brisvane {
+
+namespace attributes {
+constexpr int32_t ReadOnly = 1;
+constexpr int32_t Hidden = 2;
+constexpr int32_t System = 4;
+constexpr int32_t Directory = 16;
+constexpr int32_t ReparsePoint = 1024;
+} // namespace attributes
+
+// The attribute value of an entry from its lstat information: directory 16, read-only 1 when no
+// one may write it, hidden 2 for a name starting with "." (not "." or ".."), reparse point 1024
+// for a symbolic link or a folder on another device than its parent, system 4 for sockets,
+// FIFOs and devices.
+int32_t AttributeValue(const std::string& name, const struct stat& info, dev_t parentDevice);
+
+// The low 32 bits of a regular file's size, taken as signed; 0 for every other entry.
+int32_t SizeValue(const struct stat& info);
+
+class SearchRec {
+public:
+    SearchRec(int folderFd, dev_t folderDevice, std::string name);
+
+    const std::string Name;
+
+    int32_t Attr() const;
+    int32_t Size() const;
+
+private:
+    const struct stat* Info() const; // nullptr when the entry vanished
+
+    int folderFd_;
+    dev_t folderDevice_;
+    mutable std::optional<struct stat> info_;
+    mutable bool looked_ = false;
+
+};
+
+} // namespace brisvane
