@@ -12,6 +12,8 @@ constexpr int ExitUsage = 2;
 int Extract(const std::vector<std::string>& args);
 int List(const std::vector<std::string>& args);
 int ExtractTree(const std::vector<std::string>& args);
+int Convert(const std::vector<std::string>& args);
+int ConvertTree(const std::vector<std::string>& args);
 
 // Throws EFOpenError unless `path` exists and can be opened for reading as a file.
 void RequireReadableFile(const std::string& path);

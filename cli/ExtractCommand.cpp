@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Arguments.h"
 #include "Commands.h"
 #include "icons/IconSaveLoop.h"
 #include "icons/OutputNames.h"
@@ -11,27 +12,11 @@ namespace brisvane::cli {
 // passes, into the output folder.
 int Extract(const std::vector<std::string>& args)
 {
-    std::string file;
-    std::string folder = ".";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" || args[i] == "--output") {
-            if (++i == args.size())
-                return UsageError("option " + args[i - 1] + " needs a folder");
-            folder = args[i];
-        } else if (args[i].rfind("-o", 0) == 0 && args[i].size() > 2) {
-            folder = args[i].substr(2);
-        } else if (args[i].size() > 1 && args[i][0] == '-' && args[i] != "--") {
-            return UsageError("unknown option " + args[i]);
-        } else if (file.empty()) {
-            file = args[i] == "--" && i + 1 < args.size() ? args[++i] : args[i];
-        } else {
-            return UsageError("extract takes one FILE");
-        }
-    }
-    if (file.empty())
-        return UsageError("extract needs a FILE");
-    if (folder.empty())
-        return UsageError("the output folder is empty");
+    const auto parsed = ParseJobArguments("extract", "FILE", args);
+    if (!parsed)
+        return ExitUsage;
+    const std::string& file = parsed->input;
+    const std::string folder = parsed->output.empty() ? "." : parsed->output;
 
     RequireReadableFile(file);
     IconSource source;

@@ -1,49 +1,16 @@
-#include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Arguments.h"
 #include "Commands.h"
+#include "ProgressLine.h"
 #include "icons/OutputNames.h"
 #include "icons/TreeExtraction.h"
 #include "walk/FolderWalk.h"
 
 namespace brisvane::cli {
 namespace {
-
-// One line on a terminal's stderr, rewritten at most ten times a second.
-class ProgressLine {
-public:
-    ProgressLine() : shown_(isatty(STDERR_FILENO)) {}
-    ~ProgressLine() { Clear(); }
-
-    void Show(long files, long icons, const std::string& folder)
-    {
-        if (!shown_)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::milliseconds(100))
-            return;
-        last_ = now;
-        std::string line = std::to_string(files) + " files scanned, " + std::to_string(icons) + " icons written, " + folder;
-        if (line.size() > 100)
-            line = line.substr(0, 97) + "...";
-        std::fprintf(stderr, "\r%-100s", line.c_str());
-        dirty_ = true;
-    }
-    void Clear()
-    {
-        if (dirty_)
-            std::fprintf(stderr, "\r%-100s\r", "");
-        dirty_ = false;
-    }
-
-private:
-    bool shown_;
-    bool dirty_ = false;
-    std::chrono::steady_clock::time_point last_{};
-};
 
 std::string WithoutTrailingSlashes(std::string path)
 {
@@ -57,25 +24,11 @@ std::string WithoutTrailingSlashes(std::string path)
 // The folder-tree extraction without its question: the same walk and the same file action.
 int ExtractTree(const std::vector<std::string>& args)
 {
-    std::string root;
-    std::string folder = ".";
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" || args[i] == "--output") {
-            if (++i == args.size())
-                return UsageError("option " + args[i - 1] + " needs a folder");
-            folder = args[i];
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            return UsageError("unknown option " + args[i]);
-        } else if (root.empty()) {
-            root = args[i];
-        } else {
-            return UsageError("extract-tree takes one DIR");
-        }
-    }
-    if (root.empty())
-        return UsageError("extract-tree needs a DIR");
-    if (folder.empty())
-        return UsageError("the output folder is empty");
+    const auto parsed = ParseJobArguments("extract-tree", "DIR", args);
+    if (!parsed)
+        return ExitUsage;
+    const std::string& root = parsed->input;
+    const std::string folder = parsed->output.empty() ? "." : parsed->output;
     struct stat info;
     if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         std::cerr << "brisvane-cli: " << root << " is not a folder\n";
@@ -107,7 +60,8 @@ int ExtractTree(const std::vector<std::string>& args)
                 ExtractTreeFile(source, preview, state, currentDir, entry.Name, outputFolder, hooks);
             written += tally.written;
             failed += tally.failed;
-            progress.Show(files, written, currentFolder);
+            progress.Show(std::to_string(files) + " files scanned, " + std::to_string(written) +
+                          " icons written, " + currentFolder);
         },
         walkHooks);
     progress.Clear();

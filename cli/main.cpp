@@ -19,6 +19,13 @@ const char* const Usage =
     "  extract-tree DIR [-o DIR]\n"
     "                         extract every .exe and .dll below DIR (breadth first, no\n"
     "                         links followed) into the one output folder, flat\n"
+    "  convert ICO [-o OUT]   render an icon file as a 32 x 32, 8-bit .bmp (2102 bytes);\n"
+    "                         OUT defaults to the icon's name up to its first \".\" + \"bmp\"\n"
+    "                         (a.b.ico gives a.bmp) in the current folder, or in OUT when\n"
+    "                         OUT is a folder\n"
+    "  convert-tree DIR [-o DIR] [--keep-going]\n"
+    "                         convert every .ico below DIR into the one output folder; stops\n"
+    "                         at the first icon that cannot be read unless --keep-going\n"
     "  list FILE              print the number of icons, then one line per icon:\n"
     "                         index, width, height, bit depth, png or bmp (or none)\n"
     "\n"
@@ -67,6 +74,10 @@ int main(int argc, char** argv)
             return List(rest);
         if (command == "extract-tree")
             return ExtractTree(rest);
+        if (command == "convert")
+            return Convert(rest);
+        if (command == "convert-tree")
+            return ConvertTree(rest);
         return UsageError("unknown command " + command);
     } catch (const std::exception& failure) {
         std::cerr << "brisvane-cli: " << brisvane::FailureMessage(failure) << '\n';

@@ -1,12 +1,14 @@
 // brisvane-cli as a user runs it: the files it writes, what it prints, and its exit status.
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bitmaps/TreeConversion.h"
 #include "icons/IconSaveLoop.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
@@ -135,7 +137,7 @@ TEST(CliExtract, StatusAndMessages)
         {{"convert-everything"}, 2, "", "unknown command"},
         {{"extract"}, 2, "", "needs a FILE"},
         {{"extract", "a", "b"}, 2, "", "one FILE"},
-        {{"extract", "lib.dll", "-o"}, 2, "", "needs a folder"},
+        {{"extract", "lib.dll", "-o"}, 2, "", "needs a path"},
         {{"extract", "--bogus", "lib.dll"}, 2, "", "unknown option"},
         {{"list"}, 2, "", "needs a FILE"},
         {{"list", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
@@ -196,6 +198,73 @@ TEST(CliExtractTree, WalksTheTreeIntoOneFlatFolder)
     EXPECT_NE(failing.err.find("Cannot create file missing/lib$0.ico"), std::string::npos);
     EXPECT_EQ(RunCli({"extract-tree", "tree/lib.dll"}, folder.path()).status, 1);
     EXPECT_EQ(RunCli({"extract-tree"}, folder.path()).status, 2);
+}
+
+Bytes RedIco()
+{
+    IconEntry e;
+    e.width = e.height = 16;
+    e.block = SolidDib(16, 24, {255, 0, 0});
+    return MakeIco({e});
+}
+
+TEST(CliConvert, WritesWhatTheRenderingMakesUnderTheTreeName)
+{
+    TestFolder folder;
+    WriteFile(folder / "a.b.ico", RedIco());
+    mkdir((folder / "out").c_str(), 0755);
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {{"convert", "a.b.ico"}, "a.bmp"},
+        {{"convert", "a.b.ico", "-o", "out"}, "out/a.bmp"},
+        {{"convert", "a.b.ico", "-o", "named.bmp"}, "named.bmp"},
+    };
+    TBitmapBuffer expected;
+    RenderIconFile(expected, folder / "a.b.ico", LayoutPreviewWidth, LayoutPreviewHeight);
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(folder / c.written), expected.EncodeBitmapFile()) << c.written;
+    }
+}
+
+TEST(CliConvert, FailureWritesNothing)
+{
+    TestFolder folder;
+    WriteFile(folder / "cursor.ico", {0, 0, 2, 0, 1, 0});
+    const CliRun broken = RunCli({"convert", "cursor.ico"}, folder.path());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err, "brisvane-cli: Icon image is not valid\n");
+    const CliRun missing = RunCli({"convert", "none.ico"}, folder.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "brisvane-cli: Cannot open file none.ico\n");
+    WriteFile(folder / "ok.ico", RedIco());
+    const CliRun uncreatable = RunCli({"convert", "ok.ico", "-o", "nowhere/x.bmp"}, folder.path());
+    EXPECT_EQ(uncreatable.status, 1);
+    EXPECT_EQ(uncreatable.err, "brisvane-cli: Cannot create file nowhere/x.bmp\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cursor.ico", "ok.ico"}));
+}
+
+TEST(CliConvertTree, StopsAtABrokenIconUnlessToldToGoOn)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "tree/sub").c_str(), 0755);
+    mkdir((folder / "out").c_str(), 0755);
+    WriteFile(folder / "tree/broken.ico", {0, 0, 2, 0, 1, 0});
+    WriteFile(folder / "tree/sub/fine.ico", RedIco());
+    const CliRun stopped = RunCli({"convert-tree", "tree", "-o", "out"}, folder.path());
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.err, "brisvane-cli: tree/broken.ico: Icon image is not valid\n");
+    EXPECT_EQ(IcoNames(folder / "out"), std::vector<std::string>{});
+    EXPECT_FALSE(std::ifstream(folder / "out/fine.bmp").good());
+
+    const CliRun going = RunCli({"convert-tree", "tree", "-o", "out", "--keep-going"}, folder.path());
+    EXPECT_EQ(going.status, 1);
+    EXPECT_EQ(going.out, "tree: 2 files scanned, 1 converted, 0 saves failed, 1 unreadable\n");
+    EXPECT_EQ(ReadFile(folder / "out/fine.bmp").size(), 2102u);
 }
 
 TEST(Cli, HelpAndVersion)

@@ -1,0 +1,20 @@
+#pragma once
+// The arguments every job takes: one input, an optional output (-o), and flags.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisvane::cli {
+
+struct JobArguments {
+    std::string input;
+    std::string output; // empty when -o was not given
+    bool keepGoing = false;
+};
+
+// Nothing after printing a usage error (the caller returns ExitUsage).
+// `inputName` names the input in messages: FILE, DIR or ICO.
+std::optional<JobArguments> ParseJobArguments(const std::string& command, const std::string& inputName,
+                                              const std::vector<std::string>& args, bool allowKeepGoing = false);
+
+} // namespace brisvane::cli

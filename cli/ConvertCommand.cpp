@@ -1,0 +1,31 @@
+#include <iostream>
+#include <sys/stat.h>
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "bitmaps/TreeConversion.h"
+#include "icons/OutputNames.h"
+
+namespace brisvane::cli {
+
+// One icon file rendered and saved as the folder-tree conversion would name it, or as OUT says.
+int Convert(const std::vector<std::string>& args)
+{
+    const auto parsed = ParseJobArguments("convert", "ICO", args);
+    if (!parsed)
+        return ExitUsage;
+    const std::string& icon = parsed->input;
+    const std::string name = BitmapNameFor(icon.substr(icon.rfind('/') == std::string::npos ? 0 : icon.rfind('/') + 1));
+    std::string output = parsed->output.empty() ? name : parsed->output;
+    struct stat info;
+    if (!parsed->output.empty() && (output.back() == '/' || (stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))))
+        output = JoinPath(output, name);
+
+    TBitmapBuffer buffer;
+    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    buffer.SaveBitmapFile(output);
+    std::cout << icon << ": " << output << '\n';
+    return ExitOk;
+}
+
+} // namespace brisvane::cli
