@@ -16,6 +16,7 @@ const char* const Usage =
     "  extract FILE [-o DIR]  save every icon of an executable, library or icon file as\n"
     "                         DIR/BASE$i.ico (16 colours, one image each); DIR defaults to\n"
     "                         the current folder, BASE is the file name up to its first \".\"\n"
+    "                         (empty for a name without one)\n"
     "  list FILE              print the number of icons, then one line per icon:\n"
     "                         index, width, height, bit depth, png or bmp (or none)\n"
     "\n"
