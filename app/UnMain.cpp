@@ -474,7 +474,7 @@ void TFrmMain::Scrollbar1change()
 
 void TFrmMain::N11Click()
 {
-    close();
+    Guarded([&] { close(); });
 }
 
 void TFrmMain::N14Click()
@@ -484,57 +484,57 @@ void TFrmMain::N14Click()
 
 void TFrmMain::N15Click()
 {
-    platform::ShellOpen(QStringLiteral("mailto:") + QString::fromUtf8(FeedbackAddress));
+    Guarded([&] { platform::ShellOpen(QStringLiteral("mailto:") + QString::fromUtf8(FeedbackAddress)); });
 }
 
 void TFrmMain::N16Click()
 {
-    platform::ShellOpen(QString::fromUtf8(WebSiteAddress));
+    Guarded([&] { platform::ShellOpen(QString::fromUtf8(WebSiteAddress)); });
 }
 
 void TFrmMain::N18Click()
 {
-    close();
+    Guarded([&] { close(); });
 }
 
 void TFrmMain::SpeedButton1Click()
 {
-    N8->trigger();
+    Guarded([&] { N8->trigger(); });
 }
 
 void TFrmMain::SpeedButton2Click()
 {
-    N9->trigger();
+    Guarded([&] { N9->trigger(); });
 }
 
 void TFrmMain::SpeedButton3Click()
 {
-    N12->trigger();
+    Guarded([&] { N12->trigger(); });
 }
 
 void TFrmMain::SpeedButton4Click()
 {
-    N13->trigger();
+    Guarded([&] { N13->trigger(); });
 }
 
 void TFrmMain::SpeedButton5Click()
 {
-    N14->trigger();
+    Guarded([&] { N14->trigger(); });
 }
 
 void TFrmMain::SpeedButton6Click()
 {
-    N18->trigger();
+    Guarded([&] { N18->trigger(); });
 }
 
 void TFrmMain::N1Click()
 {
-    N16->trigger();
+    Guarded([&] { N16->trigger(); });
 }
 
 void TFrmMain::n21Click()
 {
-    N18->trigger();
+    Guarded([&] { N18->trigger(); });
 }
 
 } // namespace brisvane::app
