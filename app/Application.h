@@ -17,9 +17,12 @@ namespace brisvane::app {
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
-// Qt's Chinese translations for its own dialogs, and the nearest installed faces for the fonts
-// the window names. True when the translations were found.
+// Qt's Chinese translations for its own dialogs. True when they were found.
 bool PrepareApplication(QApplication& application);
+
+// The installed face that stands for a font the window names ("宋体", "Arial", "MS Sans Serif"):
+// the font itself when installed, else the nearest look-alike, else the name as it is.
+QString FontFace(const QString& windowsFont);
 
 // The application's standard error box for a failure that ended a handler.
 void ShowException(platform::MessageBoxes& boxes, QWidget* parent, const std::exception& failure);

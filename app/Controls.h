@@ -55,6 +55,14 @@ private:
     std::vector<std::pair<QWidget*, Align>> aligned_;
 };
 
+// A memo that is never shown: its lines are a list of paths, kept as bytes, without word wrap.
+class TMemo : public QWidget {
+public:
+    explicit TMemo(QWidget* parent) : QWidget(parent) {}
+    std::vector<std::string> Lines;
+    bool WordWrap() const { return false; }
+};
+
 // A status bar of sunken panels: fixed widths, the last one takes the rest.
 class TStatusBar : public QWidget {
 public:

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -67,14 +66,18 @@ const QColor clAqua(0, 255, 255);
 
 QFont Font(const char* family, int pixels)
 {
-    QFont font(QString::fromUtf8(family));
+    QFont font(FontFace(QString::fromUtf8(family)));
     font.setPixelSize(pixels);
     return font;
 }
 
 QFont SongTi12()
 {
-    return Font("宋体", 12);
+    QFont font = Font("宋体", 12);
+    // At this size the face draws from its own bitmaps, so hinting changes nothing on the screen,
+    // but preparing it would analyse the whole of a Chinese face at start-up.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
@@ -168,9 +171,9 @@ void TFrmMain::CreateControls()
     Image4->SetPicture(LogoPicture());
     Panel3->AlignChild(Image4, TAlignPanel::Align::Client);
 
-    Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), ClientArea);
+    Memo1 = new TMemo(ClientArea);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->Lines = {"Memo1"};
     Memo1->setGeometry(304, 56, 49, 33);
     Memo1->hide();
 }
@@ -290,6 +293,10 @@ void TFrmMain::CreateMenus()
     N18 = MainMenu1->addAction(QStringLiteral("退出(&E)"));
     N18->setObjectName(QStringLiteral("N18"));
 
+    // The menu face of a Chinese system, 宋体 12 pixels, which holds Latin and Chinese alike.
+    for (QWidget* menu : std::initializer_list<QWidget*>{MainMenu1, N4, N6, N7})
+        menu->setFont(SongTi12());
+
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(N11, &QAction::triggered, this, [this] { N11Click(); });
     connect(N14, &QAction::triggered, this, [this] { N14Click(); });
@@ -306,6 +313,7 @@ void TFrmMain::CreatePopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(SongTi12());
     n19 = AddItem(PopupMenu1, "n19", "显示主窗口(&G)");
     n20 = AddItem(PopupMenu1, "n20", "最小化显示(&H)");
     N5 = AddSeparator(PopupMenu1, "N5");
@@ -408,7 +416,7 @@ void TFrmMain::FormShow()
     Guarded([&] {
         const std::string systemFolder = services_.folders.SystemDirectory();
         StaticText1->SetPath(LowerCasedWhereSame(TrimControlCharacters(systemFolder)));
-        // (The folder chooser's list will follow the source field here once the chooser exists.)
+        // Here the folder chooser's list will follow the source field, once the chooser exists.
         const std::string outputFolder = services_.folders.ProgramFolder() + "icon";
         if (!platform::IsFolder(outputFolder))
             mkdir(outputFolder.c_str(), 0777); // a failure shows when a command saves there

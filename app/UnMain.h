@@ -14,7 +14,6 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
@@ -29,6 +28,7 @@ namespace brisvane::app {
 
 class TAlignPanel;
 class TImage;
+class TMemo;
 class TStaticText;
 class TStatusBar;
 
@@ -72,7 +72,7 @@ public:
     QPushButton* Button3;
     TAlignPanel* Panel3;
     TImage* Image4;
-    QPlainTextEdit* Memo1;
+    TMemo* Memo1;
     TStatusBar* StatusBar1;
 
     QMenuBar* MainMenu1;

@@ -6,6 +6,7 @@
 #include "UnMain.h"
 #include "platform/Display.h"
 #include "platform/FileDialogs.h"
+#include "platform/FontWarmUp.h"
 #include "platform/MessageBoxes.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    const platform::FontConfigWarmUp fonts;
     QApplication application(argc, argv);
     app::PrepareApplication(application);
     app::SetApplicationTitle(QStringLiteral("Brisvane V2.3"));

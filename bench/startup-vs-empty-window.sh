@@ -42,12 +42,18 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-hyperfine -N --warmup 5 --runs 40 --style basic --export-json "$work/times.json" \
-    -n brisvane "$ours" -n "empty Qt window" "$peer"
-
-ours_median=$(jq '.results[0].median' "$work/times.json")
-peer_median=$(jq '.results[1].median' "$work/times.json")
+# Rounds that alternate the two programs, so a slow spell of the machine falls on both alike;
+# the medians are taken over every run of every round.
+rounds=20
+for round in $(seq "$rounds"); do
+    hyperfine -N --warmup 2 --runs 10 --style none --export-json "$work/round$round.json" \
+        -n brisvane "$ours" -n "empty Qt window" "$peer"
+done
+jq -s '[.[].results[0].times[]] | sort | .[length / 2 | floor]' "$work"/round*.json >"$work/ours"
+jq -s '[.[].results[1].times[]] | sort | .[length / 2 | floor]' "$work"/round*.json >"$work/peer"
+ours_median=$(cat "$work/ours")
+peer_median=$(cat "$work/peer")
 ratio=$(jq -n "$ours_median / $peer_median")
-printf '\nmedian to first window: brisvane %.1f ms, empty Qt window %.1f ms, ratio %.2f (target <= 1.3)\n' \
-    "$(jq -n "$ours_median * 1000")" "$(jq -n "$peer_median * 1000")" "$ratio"
+printf 'median to first window over %d runs each: brisvane %.1f ms, empty Qt window %.1f ms, ratio %.2f (target <= 1.3)\n' \
+    "$((rounds * 10))" "$(jq -n "$ours_median * 1000")" "$(jq -n "$peer_median * 1000")" "$ratio"
 jq -n -e "$ratio <= 1.3" >/dev/null || { echo "bench: start-up target missed" >&2; exit 1; }

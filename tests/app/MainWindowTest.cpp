@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -114,10 +114,15 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
                 text = box->title();
             EXPECT_EQ(text, QString::fromUtf8(c.text)) << name.toStdString();
         }
-        EXPECT_EQ(c.control->font().family(), QString::fromUtf8(c.family)) << name.toStdString();
+        EXPECT_EQ(c.control->font().family(), FontFace(QString::fromUtf8(c.family))) << name.toStdString();
         EXPECT_EQ(c.control->font().pixelSize(), c.pixels) << name.toStdString();
         const QPalette::ColorRole role = qobject_cast<QPushButton*>(c.control) ? QPalette::ButtonText : QPalette::WindowText;
         EXPECT_EQ(c.control->palette().color(role), c.colour) << name.toStdString();
+    }
+    // The menus speak in the menu face of a Chinese system.
+    for (QWidget* menu : std::initializer_list<QWidget*>{w.MainMenu1, w.N4, w.N6, w.N7, w.PopupMenu1}) {
+        EXPECT_EQ(menu->font().family(), FontFace(QString::fromUtf8("宋体"))) << menu->objectName().toStdString();
+        EXPECT_EQ(menu->font().pixelSize(), 12) << menu->objectName().toStdString();
     }
     // The window's own aqua reaches no visible text: the status bar keeps the system's.
     EXPECT_EQ(w.ClientArea->palette().color(QPalette::WindowText), QColor(0, 255, 255));
@@ -125,9 +130,26 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
     EXPECT_EQ(w.StatusBar1->Panel(1)->font().family(), QApplication::font().family());
     EXPECT_EQ(w.StatusBar1->Panel(0)->text(), "");
     EXPECT_TRUE(w.StatusBar1->Panel(1)->text().startsWith(QString::fromUtf8("—")));
-    EXPECT_EQ(w.Memo1->toPlainText(), "Memo1");
-    EXPECT_EQ(w.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(w.Memo1->Lines, std::vector<std::string>{"Memo1"});
+    EXPECT_FALSE(w.Memo1->WordWrap());
     EXPECT_EQ(w.LabelIndex->text(), QString::fromUtf8("图标数目"));
+}
+
+TEST_F(MainWindow, WindowsFontsBecomeInstalledLookAlikes)
+{
+    const QStringList installed = QFontDatabase::families();
+    struct Case {
+        const char* font;
+        QFontDatabase::WritingSystem needs;
+    } cases[] = {{"宋体", QFontDatabase::SimplifiedChinese},
+                 {"Arial", QFontDatabase::Latin},
+                 {"MS Sans Serif", QFontDatabase::Latin}};
+    for (const Case& c : cases) {
+        const QString face = FontFace(QString::fromUtf8(c.font));
+        EXPECT_TRUE(installed.contains(face)) << c.font << " -> " << face.toStdString();
+        EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(c.needs)) << c.font;
+    }
+    EXPECT_EQ(FontFace("No Such Font"), "No Such Font");
 }
 
 TEST_F(MainWindow, TitleIconPlaceAndGrowth)

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QUrl>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/Display.h"
 #include "platform/FileDialogs.h"
+#include "platform/FontWarmUp.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ScreenCursor.h"
 #include "platform/Shell.h"
@@ -219,6 +221,16 @@ TEST(Display, X11UnlessAPlatformIsSetAndNoWindowWithoutADisplay)
         const char* after = std::getenv("QT_QPA_PLATFORM");
         EXPECT_EQ(after && *after ? std::string(after) : std::string(), c.platformAfter ? c.platformAfter : "");
     }
+}
+
+TEST(FontConfigWarmUp, LeavesTheConfigurationLoaded)
+{
+    { const FontConfigWarmUp warmUp; }
+    FcConfig* loaded = FcConfigGetCurrent();
+    ASSERT_NE(loaded, nullptr);
+    FcStrList* folders = FcConfigGetFontDirs(loaded);
+    EXPECT_NE(FcStrListNext(folders), nullptr);
+    FcStrListDone(folders);
 }
 
 } // namespace
