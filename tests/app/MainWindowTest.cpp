@@ -135,6 +135,13 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
     EXPECT_EQ(w.LabelIndex->text(), QString::fromUtf8("图标数目"));
 }
 
+TEST_F(MainWindow, QtsOwnDialogsSpeakChinese)
+{
+    OpenWindow();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString::fromUtf8("打开(&O)"));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
+}
+
 TEST_F(MainWindow, WindowsFontsBecomeInstalledLookAlikes)
 {
     const QStringList installed = QFontDatabase::families();
