@@ -16,6 +16,7 @@ const char* const Usage =
     "  extract FILE [-o DIR]  save every icon of an executable, library or icon file as\n"
     "                         DIR/BASE$i.ico (16 colours, one image each); DIR defaults to\n"
     "                         the current folder, BASE is the file name up to its first \".\"\n"
+    "                         (empty for a name without one)\n"
     "  extract-tree DIR [-o DIR]\n"
     "                         extract every .exe and .dll below DIR (breadth first, no\n"
     "                         links followed) into the one output folder, flat\n"

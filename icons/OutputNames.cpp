@@ -6,7 +6,9 @@ std::string BaseNameOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return name.substr(0, name.find('.'));
+    // Everything before the first "."; a name without one has an empty base ($0.ico, $1.ico...).
+    const auto dot = name.find('.');
+    return dot == std::string::npos ? std::string() : name.substr(0, dot);
 }
 
 std::string WithoutTrailingSlash(const std::string& folder)

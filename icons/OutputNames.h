@@ -4,7 +4,8 @@
 
 namespace brisvane {
 
-// The name part of a path (after its last "/"), cut before its first ".": a.b.exe gives a.
+// The name part of a path (after its last "/"), cut before its first ".": a.b.exe gives a, and a
+// name without "." gives "".
 std::string BaseNameOf(const std::string& path);
 
 // The output folder with one trailing "/" removed, so that joining adds exactly one.

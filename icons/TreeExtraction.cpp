@@ -32,7 +32,7 @@ IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtr
     state.IconCount = source.Count(state.CurrentFile);
     if (state.IconCount <= 0)
         return {};
-    state.BaseName = name.substr(0, name.find('.'));
+    state.BaseName = BaseNameOf(name);
     state.IconIndex = 0;
     if (hooks.fileStarted)
         hooks.fileStarted(state.IconCount);

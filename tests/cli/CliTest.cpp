@@ -113,7 +113,8 @@ TEST(CliExtract, DefaultsToTheCurrentFolder)
     WriteFile(folder / "noext", ThreeIconLibrary());
     const CliRun run = RunCli({"extract", "noext"}, folder.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(IcoNames(folder.path()), (std::vector<std::string>{"noext$0.ico", "noext$1.ico", "noext$2.ico"}));
+    // A name without "." has an empty base, as in the window.
+    EXPECT_EQ(IcoNames(folder.path()), (std::vector<std::string>{"$0.ico", "$1.ico", "$2.ico"}));
 }
 
 TEST(CliExtract, StatusAndMessages)

@@ -34,8 +34,8 @@ TEST(OutputNames, BaseNamesAndJoining)
     struct Case {
         const char* path;
         const char* base;
-    } cases[] = {{"/a/shell32.dll", "shell32"}, {"/a/a.b.exe", "a"}, {"/a/noext", "noext"},
-                 {"/a/.exe", ""},               {"tool.EXE", "tool"}, {"/dir.d/x", "x"}};
+    } cases[] = {{"/a/shell32.dll", "shell32"}, {"/a/a.b.exe", "a"}, {"/a/noext", ""},
+                 {"/a/.exe", ""},               {"tool.EXE", "tool"}, {"/dir.d/x.exe", "x"}, {"/dir.d/x", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
     EXPECT_EQ(WithoutTrailingSlash("/out/"), "/out");

@@ -1,0 +1,111 @@
+#include "Controls.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace brisvane::app {
+
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);
+}
+
+void TStaticText::SetPath(const std::string& path)
+{
+    path_ = path;
+    setText(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
+}
+
+void TImage::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!popupMenu_)
+        return QWidget::contextMenuEvent(event);
+    popupMenu_->popup(event->globalPos());
+}
+
+TAlignPanel::TAlignPanel(QWidget* parent) : QFrame(parent) {}
+
+void TAlignPanel::AlignChild(QWidget* child, Align align)
+{
+    aligned_.emplace_back(child, align);
+    resizeEvent(nullptr);
+}
+
+void TAlignPanel::resizeEvent(QResizeEvent*)
+{
+    QRect room = contentsRect();
+    for (const Align align : {Align::Top, Align::Bottom, Align::Left, Align::Client}) {
+        for (const auto& [child, childAlign] : aligned_) {
+            if (childAlign != align)
+                continue;
+            switch (align) {
+            case Align::Top:
+                child->setGeometry(room.left(), room.top(), room.width(), child->height());
+                room.setTop(room.top() + child->height());
+                break;
+            case Align::Bottom:
+                child->setGeometry(room.left(), room.bottom() + 1 - child->height(), room.width(), child->height());
+                room.setBottom(room.bottom() - child->height());
+                break;
+            case Align::Left:
+                child->setGeometry(room.left(), room.top(), child->width(), room.height());
+                room.setLeft(room.left() + child->width());
+                break;
+            case Align::Client:
+                child->setGeometry(room);
+                break;
+            }
+        }
+    }
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {}
+
+QLabel* TStatusBar::AddPanel(const QString& text, int width)
+{
+    auto* panel = new QLabel(text, this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setTextFormat(Qt::PlainText);
+    panel->setIndent(2);
+    panels_.emplace_back(panel, width);
+    Arrange();
+    return panel;
+}
+
+void TStatusBar::resizeEvent(QResizeEvent*)
+{
+    Arrange();
+}
+
+void TStatusBar::Arrange()
+{
+    int left = 0;
+    for (const auto& [panel, panelWidth] : panels_) {
+        const int w = panelWidth > 0 ? panelWidth : std::max(0, width() - left);
+        // Two pixels between panels, as the system draws them.
+        panel->setGeometry(left, 2, std::max(0, w - 2), height() - 2);
+        left += w;
+    }
+}
+
+} // namespace brisvane::app

@@ -1,0 +1,154 @@
+#pragma once
+// The main window: its controls, menus and toolbar, and the handlers of its commands.
+#include <QMainWindow>
+#include <QString>
+#include <string>
+
+#include "icons/IconPreview.h"
+#include "icons/IconSource.h"
+#include "platform/SystemFolders.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+namespace brisvane::platform {
+class FileDialogs;
+class MessageBoxes;
+}
+
+namespace brisvane::app {
+
+class TAlignPanel;
+class TImage;
+class TMemo;
+class TStaticText;
+class TStatusBar;
+
+// What the window asks of the desktop; tests hand in scripted dialogs and their own folders.
+struct FormServices {
+    platform::FileDialogs& dialogs;
+    platform::MessageBoxes& boxes;
+    platform::SystemFolders folders;
+};
+
+class TFrmMain : public QMainWindow {
+public:
+    explicit TFrmMain(const FormServices& services, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The controls, by the names the commands use.
+    TAlignPanel* ClientArea;
+    QFrame* CoolBar1;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton6;
+    QFrame* Panel1;
+    QLabel* Label3;
+    QProgressBar* ProgressBar1;
+    QLabel* Label1;
+    TStaticText* StaticText1;
+    QLabel* Label2;
+    TStaticText* StaticText2;
+    QPushButton* Button2;
+    QGroupBox* GroupBox1;
+    QGroupBox* groupbox2;
+    TImage* Image1;
+    QLabel* LabelIndex;
+    QGroupBox* GroupBox3;
+    TImage* Image2; // shows the bitmap buffer: SetPicture with its 32 x 32 picture
+    QScrollBar* ScrollBar1;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    TAlignPanel* Panel3;
+    TImage* Image4;
+    TMemo* Memo1;
+    TStatusBar* StatusBar1;
+
+    QMenuBar* MainMenu1;
+    QMenu* N4;
+    QAction* N8;
+    QAction* N9;
+    QAction* N10;
+    QAction* N11;
+    QMenu* N6;
+    QAction* N12;
+    QAction* N13;
+    QMenu* N7;
+    QAction* N14;
+    QAction* N15;
+    QAction* N16;
+    QAction* N18;
+
+    QMenu* PopupMenu1;
+    QAction* n19;
+    QAction* n20;
+    QAction* N5;
+    QAction* N1;
+    QAction* N3;
+    QAction* n21;
+
+    // Image1's picture: the icon preview, and the buffer every extracted icon is saved from.
+    IconPreview& Image1Picture() { return image1Picture_; }
+
+    // The handlers.
+    void FormShow();
+    void N8Click();
+    void Scrollbar1change();
+    void N11Click();
+    void N14Click();
+    void N15Click();
+    void N16Click();
+    void N18Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void N1Click();
+    void n21Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreatePanel1();
+    void CreatePreviews();
+    void CreateMenus();
+    void CreatePopupMenu();
+    void CreateToolbar();
+    void CreateStatusBar();
+    QToolButton* CreateSpeedButton(int n, const QString& hint, void (TFrmMain::*handler)());
+
+    // Runs a handler body; a failure ends it and shows the standard error box.
+    template <typename Body> void Guarded(Body&& body);
+    // Puts icon `index` of `path` into Image1 and marks it for repainting.
+    void PutIcon(const std::string& path, int index);
+    void RepaintImage1();
+    void SetLabelIndex(int position, int max);
+
+    FormServices services_;
+    IconSource iconSource_;
+    IconPreview image1Picture_;
+    bool shownBefore_ = false;
+};
+
+// The help box's twelve lines, with Windows line ends.
+extern const char* const HelpText;
+// The maker's addresses, handed to the desktop by the feedback and web site commands.
+extern const char* const FeedbackAddress;
+extern const char* const WebSiteAddress;
+
+} // namespace brisvane::app

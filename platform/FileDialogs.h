@@ -1,0 +1,44 @@
+#pragma once
+// Asking the user for a file to open. The window asks through this interface, so its tests can
+// script the answers; QtFileDialogs shows Qt's own dialog.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QFileDialog;
+class QWidget;
+
+namespace brisvane::platform {
+
+struct OpenFileRequest {
+    QString title;       // empty: the dialog's default title
+    QString filter;      // "name|pattern|name|pattern...": each name is shown exactly as written
+    int filterIndex = 1; // the entry selected at first, counted from 1
+    QString folder;      // where the dialog opens, every time
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen file's path as bytes, or nothing when the user cancels.
+    virtual std::optional<std::string> OpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
+};
+
+class QtFileDialogs : public FileDialogs {
+public:
+    std::optional<std::string> OpenFile(QWidget* parent, const OpenFileRequest& request) override;
+
+    // The dialog that OpenFile shows, set up but not shown.
+    static std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const OpenFileRequest& request);
+};
+
+// "*.exe" becomes "*.[eE][xX][eE]", so SETUP.EXE passes the filter too.
+QString CaselessPattern(const QString& pattern);
+
+// The filter text as QFileDialog takes it: "name (patterns)" per entry. With the details hidden
+// the dialog shows just the name.
+QStringList NameFilters(const QString& filter);
+
+} // namespace brisvane::platform

@@ -1,0 +1,40 @@
+#pragma once
+// Message boxes. The window shows them through this interface, so its tests can see what it
+// would show; QtMessageBoxes shows real ones.
+#include <QString>
+#include <memory>
+#include <string>
+
+class QMessageBox;
+class QWidget;
+
+namespace brisvane::platform {
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // The application's standard error box: the error icon and one OK button.
+    virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A box with no icon and one OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+    void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
+
+    // The boxes the two calls show, set up but not shown.
+    static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& title, const QString& text);
+    static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title, const QString& text);
+};
+
+// The caption of the OK button, as the Chinese system names it.
+extern const char* const OkButtonCaption;
+
+// What the error box says for a failure message: the message, with a "." added when its last
+// character sorts after "." (a letter, a digit or a Chinese character does; ".", a blank or ")"
+// does not).
+QString ErrorBoxText(const std::string& message);
+
+} // namespace brisvane::platform

@@ -1,0 +1,87 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/Application.h"
+#include "app/PathText.h"
+#include "tests/fixtures/FixtureBuilder.h"
+
+namespace brisvane::app {
+
+std::optional<std::string> ScriptedDialogs::OpenFile(QWidget*, const platform::OpenFileRequest& request)
+{
+    requests.push_back(request);
+    if (answers.empty()) {
+        ADD_FAILURE() << "an open dialog nobody expected";
+        return std::nullopt;
+    }
+    const auto answer = answers.front();
+    answers.pop_front();
+    return answer();
+}
+
+LowerCaseFolder::LowerCaseFolder()
+{
+    std::string base = std::filesystem::temp_directory_path().string();
+    if (LowerCaseLetters(base) != base)
+        base = "/tmp";
+    static int made = 0;
+    path_ = base + "/brisvane-window-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+LowerCaseFolder::~LowerCaseFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WindowTest::SetUpTestSuite()
+{
+    // What the program's entry does before it makes the window.
+    static bool prepared = false;
+    if (!prepared) {
+        PrepareApplication(*qApp);
+        SetApplicationTitle(QStringLiteral("Brisvane V2.3"));
+        prepared = true;
+    }
+}
+
+void WindowTest::TearDown()
+{
+    window.reset();
+    EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
+}
+
+TFrmMain& WindowTest::OpenWindow()
+{
+    std::filesystem::create_directories(root / "system32");
+    std::filesystem::create_directories(root / "prog");
+    return OpenWindow(platform::SystemFolders({root / "system32"}, root / "prog", root / "data"));
+}
+
+TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)
+{
+    window = std::make_unique<TFrmMain>(FormServices{dialogs, boxes, folders});
+    window->show();
+    return *window;
+}
+
+void WritePeWithIcons(const std::string& path, const std::vector<Rgb>& colours)
+{
+    using namespace fixtures;
+    std::vector<GroupResource> groups;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        IconEntry entry;
+        entry.bitCount = 24;
+        entry.block = SolidDib(32, 24, colours[i]);
+        entry.id = static_cast<uint16_t>(i + 1);
+        groups.push_back({ResourceName{static_cast<uint16_t>(i + 1), {}}, {entry}});
+    }
+    WriteFile(path, MakePe(groups).bytes);
+}
+
+} // namespace brisvane::app

@@ -1,0 +1,82 @@
+#pragma once
+// The main window under test: real controls on the offscreen platform, real files in a fresh
+// folder, and dialogs and message boxes whose answers the test scripts.
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/UnMain.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+
+namespace brisvane::app {
+
+class ScriptedDialogs : public platform::FileDialogs {
+public:
+    std::optional<std::string> OpenFile(QWidget* parent, const platform::OpenFileRequest& request) override;
+
+    void Choose(const std::string& path) { answers.push_back([path] { return std::optional<std::string>(path); }); }
+    void Cancel() { answers.push_back([] { return std::optional<std::string>(); }); }
+
+    std::deque<std::function<std::optional<std::string>()>> answers;
+    std::vector<platform::OpenFileRequest> requests;
+};
+
+class RecordingBoxes : public platform::MessageBoxes {
+public:
+    enum class Kind { Error, Message };
+    struct Box {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+    void ShowError(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.push_back({Kind::Error, title, text});
+    }
+    void ShowMessage(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.push_back({Kind::Message, title, text});
+    }
+    std::vector<Box> shown;
+};
+
+// A fresh folder whose path has no capital letters, so that lower-casing a path below it changes
+// only what a test puts there. Removed with everything in it.
+class LowerCaseFolder {
+public:
+    LowerCaseFolder();
+    ~LowerCaseFolder();
+    LowerCaseFolder(const LowerCaseFolder&) = delete;
+    LowerCaseFolder& operator=(const LowerCaseFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void TearDown() override;
+
+    // The window as the program makes it, with the system folder root/system32 and the program
+    // in root/prog, and shown (which fills its fields).
+    TFrmMain& OpenWindow();
+    TFrmMain& OpenWindow(const platform::SystemFolders& folders);
+
+    LowerCaseFolder root;
+    ScriptedDialogs dialogs;
+    RecordingBoxes boxes;
+    std::unique_ptr<TFrmMain> window;
+};
+
+// A PE file at `path` with one icon per colour, each a 32 x 32 24-bit picture of that colour.
+void WritePeWithIcons(const std::string& path, const std::vector<Rgb>& colours);
+
+} // namespace brisvane::app

@@ -1,0 +1,239 @@
+// The platform adapters as the window uses them: the boxes and dialogs it would show, the folders
+// it starts from, the desktop hand-off, the cursor and the choice of window system.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <cstdlib>
+#include <fontconfig/fontconfig.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/Display.h"
+#include "platform/FileDialogs.h"
+#include "platform/FontWarmUp.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ScreenCursor.h"
+#include "platform/Shell.h"
+#include "platform/SystemFolders.h"
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane::platform {
+namespace {
+
+using testing::TestFolder;
+
+TEST(ErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt)
+{
+    struct Case {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"Cannot open file /a/b.ico", "Cannot open file /a/b.ico."},
+        {"Out of memory", "Out of memory."},
+        {"Stream read error", "Stream read error."},
+        {"Cannot create file /out/", "Cannot create file /out/."}, // "/" sorts after "."
+        {"ends in 9", "ends in 9."},
+        {"中文", "中文."},
+        {"done.", "done."},
+        {"blank ", "blank "},
+        {"(paren)", "(paren)"},
+        {"dash-", "dash-"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), QString::fromUtf8(c.shown)) << c.message;
+}
+
+TEST(MessageBoxes, ErrorAndMessageBoxesHaveTheirIconAndOneOkButton)
+{
+    struct Case {
+        std::unique_ptr<QMessageBox> box;
+        QMessageBox::Icon icon;
+    };
+    Case cases[] = {
+        {QtMessageBoxes::MakeErrorBox(nullptr, "Brisvane V2.3", "Out of memory."), QMessageBox::Critical},
+        {QtMessageBoxes::MakeMessageBox(nullptr, "Brisvane V2.3", "line 1\r\n  line 2  \r\n"), QMessageBox::NoIcon},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.box->windowTitle(), "Brisvane V2.3");
+        EXPECT_EQ(c.box->icon(), c.icon);
+        EXPECT_EQ(c.box->textFormat(), Qt::PlainText);
+        const QList<QAbstractButton*> buttons = c.box->buttons();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->text(), QString::fromUtf8("确定"));
+        EXPECT_EQ(c.box->defaultButton(), buttons[0]);
+        EXPECT_EQ(c.box->escapeButton(), buttons[0]);
+    }
+    EXPECT_EQ(cases[0].box->text(), "Out of memory.");
+    // Windows line ends become Qt's; the blanks stay.
+    EXPECT_EQ(cases[1].box->text(), "line 1\n  line 2  \n");
+}
+
+TEST(FileDialogs, FilterNamesShowAsWrittenAndMatchAnyLetterCase)
+{
+    const QString filter = QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll");
+    const QStringList filters = NameFilters(filter);
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(CaselessPattern("*.exe"), "*.[eE][xX][eE]");
+    EXPECT_EQ(CaselessPattern("a?9_*"), "[aA]?9_*");
+
+    struct Case {
+        const char* name;
+        bool exe;
+        bool dll;
+    } cases[] = {{"setup.exe", true, false}, {"SETUP.EXE", true, false}, {"Tool.Exe", true, false},
+                 {"shell32.DLL", false, true}, {"a.exe.txt", false, false}, {"exe", false, false},
+                 {"中文.exe", true, false}};
+    const QStringList exePatterns = QStringList{CaselessPattern("*.exe")};
+    const QStringList dllPatterns = QStringList{CaselessPattern("*.dll")};
+    for (const Case& c : cases) {
+        EXPECT_EQ(QDir::match(exePatterns, QString::fromUtf8(c.name)), c.exe) << c.name;
+        EXPECT_EQ(QDir::match(dllPatterns, QString::fromUtf8(c.name)), c.dll) << c.name;
+    }
+}
+
+TEST(FileDialogs, OpenDialogShowsTitleFiltersAndFolderAsAsked)
+{
+    TestFolder folder;
+    const OpenFileRequest request{QString::fromUtf8("请选择需打开的文件"),
+                                  QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll"), 2,
+                                  QString::fromStdString(folder.path())};
+    const auto dialog = QtFileDialogs::MakeOpenDialog(nullptr, request);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("请选择需打开的文件"));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+              QDir(QString::fromStdString(folder.path())).canonicalPath());
+    // What the user sees in the file type box: the names exactly, the second one chosen.
+    const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), QString::fromUtf8("可执行文件{*.exe}"));
+    EXPECT_EQ(types->itemText(1), QString::fromUtf8("动态链接库{*.dll}"));
+    EXPECT_EQ(types->currentIndex(), 1);
+}
+
+TEST(SystemFolders, SystemFolderIsTheFirstCandidateThatIsAFolder)
+{
+    TestFolder folder;
+    std::filesystem::create_directory(folder / "b");
+    std::filesystem::create_directory(folder / "c");
+    fixtures::WriteFile(folder / "a", {}); // a file, not a folder
+    EXPECT_EQ(SystemFolders({folder / "a", folder / "missing", folder / "b", folder / "c"}, "", "").SystemDirectory(),
+              folder / "b");
+    EXPECT_EQ(SystemFolders({folder / "a", folder / "missing"}, "", "").SystemDirectory(), folder / "missing");
+}
+
+TEST(SystemFolders, ProgramFolderIsTheExecutablesWhenWritableElseTheDataFolder)
+{
+    TestFolder folder;
+    std::filesystem::create_directory(folder / "bin");
+    EXPECT_EQ(SystemFolders({}, folder / "bin", folder / "data").ProgramFolder(), folder / "bin/");
+    EXPECT_FALSE(IsFolder(folder / "data"));
+    // An executable folder the user cannot write to (here: one that is gone) sends the program
+    // to its data folder, which is made, parents and all.
+    EXPECT_EQ(SystemFolders({}, folder / "gone", folder / "share/brisvane").ProgramFolder(),
+              folder / "share/brisvane/");
+    EXPECT_TRUE(IsFolder(folder / "share/brisvane"));
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+    Q_INVOKABLE void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST(Shell, AddressesGoToTheDesktopUnchanged)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    ShellOpen("mailto:feedback@quorrel.example");
+    ShellOpen("https://www.quorrel.example/a b;rm -rf ~");
+    QDesktopServices::unsetUrlHandler("mailto");
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.urls.size(), 2u);
+    EXPECT_EQ(catcher.urls[0].toString(), "mailto:feedback@quorrel.example");
+    EXPECT_EQ(catcher.urls[1].host(), "www.quorrel.example");
+    EXPECT_EQ(catcher.urls[1].path(), "/a b;rm -rf ~");
+}
+
+TEST(ScreenCursor, AppStartIsOneOverrideAndDefaultRemovesIt)
+{
+    EXPECT_EQ(ScreenCursor(), crDefault);
+    SetScreenCursor(crAppStart);
+    SetScreenCursor(crAppStart);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(ScreenCursor(), crAppStart);
+    SetScreenCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+// Sets environment variables for one scope and puts back what was there.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(Display, X11UnlessAPlatformIsSetAndNoWindowWithoutADisplay)
+{
+    struct Case {
+        const char* platform;
+        const char* display;
+        bool opens;
+        const char* platformAfter;
+    } cases[] = {
+        {nullptr, ":0", true, "xcb"},
+        {"", ":0", true, "xcb"},
+        {nullptr, nullptr, false, nullptr},
+        {nullptr, "", false, nullptr},
+        {"offscreen", nullptr, true, "offscreen"},
+        {"wayland", ":0", true, "wayland"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.Set("QT_QPA_PLATFORM", c.platform);
+        environment.Set("DISPLAY", c.display);
+        EXPECT_EQ(PrepareWindowSystem(), c.opens) << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-");
+        const char* after = std::getenv("QT_QPA_PLATFORM");
+        EXPECT_EQ(after && *after ? std::string(after) : std::string(), c.platformAfter ? c.platformAfter : "");
+    }
+}
+
+TEST(FontConfigWarmUp, LeavesTheConfigurationLoaded)
+{
+    { const FontConfigWarmUp warmUp; }
+    FcConfig* loaded = FcConfigGetCurrent();
+    ASSERT_NE(loaded, nullptr);
+    FcStrList* folders = FcConfigGetFontDirs(loaded);
+    EXPECT_NE(FcStrListNext(folders), nullptr);
+    FcStrListDone(folders);
+}
+
+} // namespace
+} // namespace brisvane::platform
+
+#include "PlatformTest.moc"
