@@ -38,7 +38,7 @@ const char* const HelpText =
     "软件适用于软件开发商、网页设计师、电脑美工\r\n"
     "等需要获取图标或位图的人士使用。          \r\n"
     "                                          \r\n"
-    "";
+    "无需付费注册，可自由传播和使用——Quorrel免费软件站";
 
 const char* const FeedbackAddress = "feedback@quorrel.example";
 const char* const WebSiteAddress = "https://www.quorrel.example/";
@@ -364,7 +364,7 @@ void TFrmMain::CreateStatusBar()
     font.setFamily(font.family());
     StatusBar1->setFont(font);
     SetTextColour(StatusBar1, QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    StatusBar1->AddPanel(QString(), 130);
+    StatusBar1->AddPanel(QString::fromUtf8("Quorrel软件荣誉出品"), 130);
     StatusBar1->AddPanel(QStringLiteral("—") + QString::fromUtf8(WebSiteAddress) + QStringLiteral("  ") +
                              QString::fromUtf8(InstantMessaging),
                          0);

@@ -128,7 +128,7 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
     EXPECT_EQ(w.ClientArea->palette().color(QPalette::WindowText), QColor(0, 255, 255));
     EXPECT_EQ(w.StatusBar1->Panel(1)->palette().color(QPalette::WindowText), windowText);
     EXPECT_EQ(w.StatusBar1->Panel(1)->font().family(), QApplication::font().family());
-    EXPECT_EQ(w.StatusBar1->Panel(0)->text(), "");
+    EXPECT_EQ(w.StatusBar1->Panel(0)->text(), QString::fromUtf8("Quorrel软件荣誉出品"));
     EXPECT_TRUE(w.StatusBar1->Panel(1)->text().startsWith(QString::fromUtf8("—")));
     EXPECT_EQ(w.Memo1->Lines, std::vector<std::string>{"Memo1"});
     EXPECT_FALSE(w.Memo1->WordWrap());
@@ -349,7 +349,7 @@ TEST_F(MainWindow, HelpBoxShowsTheTwelveLinesWithTheirBlanks)
     EXPECT_EQ(lines[6], QString::fromUtf8("换为BMP位图。 "));
     EXPECT_EQ(lines[8], QString::fromUtf8("软件适用于软件开发商、网页设计师、电脑美工"));
     EXPECT_EQ(lines[9], QString::fromUtf8("等需要获取图标或位图的人士使用。          "));
-    EXPECT_EQ(lines[11], "");
+    EXPECT_EQ(lines[11], QString::fromUtf8("无需付费注册，可自由传播和使用——Quorrel免费软件站"));
 }
 
 TEST_F(MainWindow, FeedbackAndWebSiteGoToTheDesktop)
