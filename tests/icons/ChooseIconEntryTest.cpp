@@ -15,6 +15,11 @@ struct ChoiceCase {
     size_t chosen;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ChooseEntry : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ChooseEntry, PicksTheDocumentedEntry)

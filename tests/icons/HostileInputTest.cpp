@@ -48,6 +48,11 @@ struct SourceCase {
     bool iconZero; // whether icon 0 is yielded
 };
 
+void PrintTo(const SourceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HostileSource : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(HostileSource, GivesTheExpectedCountAndNoStrayImage)

@@ -45,6 +45,11 @@ struct SizeCase {
     uint32_t maskRowBytes;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.side << " x " << c.side;
+}
+
 class WriterSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(WriterSizes, LaysOutHeaderEntryTableAndRows)
