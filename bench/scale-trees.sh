@@ -29,7 +29,7 @@ for a in range(100):
             os.close(os.open(os.path.join(folder, name), os.O_CREAT | os.O_WRONLY, 0o644))
         if b == 500:  # something real to do now and then
             shutil.copy(os.path.join(samples, "icon_source", "pe32.dll"), os.path.join(folder, "real.dll"))
-            shutil.copy(os.path.join(samples, "icon_file", "multi.ico"), os.path.join(folder, "real.ico"))
+            shutil.copy(os.path.join(samples, "icon_file", "scaled.ico"), os.path.join(folder, "real.ico"))
 PY
   rm -rf "$samples"
   touch "$tree/.complete"
