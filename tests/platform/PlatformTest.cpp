@@ -103,7 +103,7 @@ TEST(FileDialogs, OpenDialogShowsTitleFiltersAndFolderAsAsked)
     TestFolder folder;
     const OpenFileRequest request{QString::fromUtf8("请选择需打开的文件"),
                                   QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll"), 2,
-                                  QString::fromStdString(folder.path())};
+                                  QString::fromStdString(folder.path()), QString(), QString()};
     const auto dialog = QtFileDialogs::MakeOpenDialog(nullptr, request);
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("请选择需打开的文件"));
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
