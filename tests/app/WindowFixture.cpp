@@ -94,6 +94,9 @@ TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)
 {
     window = std::make_unique<TFrmMain>(FormServices{dialogs, boxes, folders});
     window->show();
+    // On a desktop the window is on the screen before the user does anything: until then the
+    // repaints a walk makes would reach nothing.
+    QApplication::processEvents();
     return *window;
 }
 
