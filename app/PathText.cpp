@@ -1,6 +1,8 @@
 #include "PathText.h"
 
+#include <algorithm>
 #include <sys/stat.h>
+#include <vector>
 
 namespace brisvane::app {
 
@@ -35,6 +37,37 @@ std::string LowerCasedWhereSame(const std::string& path)
         original.st_dev == other.st_dev && original.st_ino == other.st_ino)
         return lowered;
     return path;
+}
+
+} // namespace brisvane::app
+
+namespace brisvane::app {
+
+std::string ShortenedFolderName(const std::string& folder, const std::function<bool(const std::string&)>& fits)
+{
+    if (fits(folder) || folder.size() < 2 || folder[0] != '/')
+        return folder;
+    std::vector<std::string> names;
+    for (size_t begin = 1; begin <= folder.size();) {
+        const size_t end = std::min(folder.find('/', begin), folder.size());
+        names.push_back(folder.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    auto joined = [&](size_t from) {
+        std::string text;
+        for (size_t i = from; i < names.size(); ++i)
+            text += "/" + names[i];
+        return text;
+    };
+    for (size_t kept = names.size() - 1; kept >= 1; --kept) {
+        const std::string candidate = "/..." + joined(names.size() - kept);
+        if (fits(candidate))
+            return candidate;
+    }
+    const std::string withoutRoot = "..." + joined(names.size() - 1);
+    if (fits(withoutRoot))
+        return withoutRoot;
+    return names.back();
 }
 
 } // namespace brisvane::app

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "bitmaps/BitmapColorTable.h"
 #include "icons/FixedColorTable.h"
 #include "platform/JpegDecoder.h"
 
@@ -110,6 +111,21 @@ QImage IconPicture(const IconImage& image, QColor background)
             }
             picture.setPixel(x, y, shown);
         }
+    }
+    return picture;
+}
+
+QImage BitmapPicture(const TBitmapBuffer& buffer)
+{
+    QImage picture(TBitmapBuffer::Width, TBitmapBuffer::Height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (const Rgb& colour : BitmapColorTable)
+        table.push_back(qRgb(colour.red, colour.green, colour.blue));
+    picture.setColorTable(table);
+    for (int y = 0; y < TBitmapBuffer::Height; ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < TBitmapBuffer::Width; ++x)
+            row[x] = buffer.Pixel(x, y);
     }
     return picture;
 }

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
+#include "bitmaps/TBitmapBuffer.h"
 #include "icons/IconImage.h"
 
 namespace brisvane::app {
@@ -30,5 +31,8 @@ QImage LogoPicture();
 // background through, inverted by the pixel's colour where that is not black; an image with alpha
 // is blended. An image without colour pixels draws nothing (a null picture).
 QImage IconPicture(const IconImage& image, QColor background);
+
+// The bitmap buffer as the bitmap preview shows it: its 32 x 32 pixels through the fixed table.
+QImage BitmapPicture(const TBitmapBuffer& buffer);
 
 } // namespace brisvane::app

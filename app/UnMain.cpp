@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -18,10 +19,14 @@
 #include "Controls.h"
 #include "PathText.h"
 #include "Pictures.h"
+#include "Unit2.h"
+#include "bitmaps/TreeConversion.h"
 #include "icons/IconSaveLoop.h"
 #include "icons/OutputNames.h"
+#include "icons/TreeExtraction.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ScreenCursor.h"
 #include "platform/Shell.h"
 
 namespace brisvane::app {
@@ -50,6 +55,16 @@ std::string SourceFileBuffer; // the path handed to the icon source
 std::string OutputFileName;
 std::string BaseName;
 int32_t WalkIndex = 0;
+std::string CurrentDir;
+std::string CurrentFile;      // the single-file conversion's proposed name
+TreeExtractionState TreeExtraction; // what the folder-tree extraction leaves behind
+TreeConversionState TreeConversion; // what the folder-tree conversion leaves behind
+Rect FrameRect;
+
+const char* const TreeExtractionQuestion = "开始搜索当前目录下.exe/.dll文件吗?";
+const char* const TreeConversionQuestion = "转换当前目录下.ICO文件为.BMP吗?";
+const char* const OpenDialog2Filter = "ICO图标文件{*.ico}|*.ico";
+const char* const SaveDialog1Filter = "BMP位图文件(*.bmp)|*.bmp";
 
 const char* const FormCaption = "Brisvane V2.3";
 const char* const InstantMessaging = "QQ:quorrel";
@@ -63,6 +78,20 @@ const QColor clBlue(0, 0, 255);
 const QColor clFuchsia(255, 0, 255);
 const QColor clRed(255, 0, 0);
 const QColor clAqua(0, 255, 255);
+
+// The busy cursor for as long as a walk holds the program, back to the default however it ends.
+class BusyCursor {
+public:
+    BusyCursor() { platform::SetScreenCursor(platform::crAppStart); }
+    ~BusyCursor() { platform::SetScreenCursor(platform::crDefault); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QString Shown(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 QFont Font(const char* family, int pixels)
 {
@@ -126,12 +155,16 @@ TFrmMain::TFrmMain(const FormServices& services, QWidget* parent)
     setWindowTitle(QString::fromUtf8(FormCaption));
     setWindowIcon(ProgramIcon());
     image1Picture_.Icon().SetImage(PlaceholderIcon());
+    auto bitmapBuffer = std::make_unique<TBitmapBuffer>();
+    bitmapBuffer_ = bitmapBuffer.get();
+    image2Picture_.Assign(std::move(bitmapBuffer));
 
     CreateControls();
     CreateMenus();
     CreatePopupMenu();
     CreateToolbar();
     CreateStatusBar();
+    Form2 = new TForm2(*this, this);
 
     // The client area keeps its size; the menu bar sits above it, as on the original's frame.
     ClientArea->setMinimumSize(ClientWidth, ClientHeight);
@@ -219,7 +252,7 @@ void TFrmMain::CreatePanel1()
     Button2->setGeometry(232, 104, 17, 17);
     Button2->setFont(Font("MS Sans Serif", 11));
     SetTextColour(Button2, QPalette::ButtonText, clRed);
-    Button2->setEnabled(false); // opens the folder chooser, which this edition does not have yet
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     CreatePreviews();
 
@@ -228,10 +261,12 @@ void TFrmMain::CreatePanel1()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(128, 192, 75, 17);
     Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Button3 = new QPushButton(QStringLiteral("Button3"), Panel1);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(24, 192, 75, 17);
     Button3->hide();
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
 
 void TFrmMain::CreatePreviews()
@@ -254,6 +289,7 @@ void TFrmMain::CreatePreviews()
     Image2 = new TImage(GroupBox3);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(2, top, GroupBox3->width() - 4, GroupBox3->height() - top - 2);
+    RepaintImage2();
 
     ScrollBar1 = new QScrollBar(Qt::Horizontal, GroupBox1);
     ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
@@ -298,15 +334,14 @@ void TFrmMain::CreateMenus()
         menu->setFont(SongTi12());
 
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(N9, &QAction::triggered, this, [this] { N9Click(); });
+    connect(N12, &QAction::triggered, this, [this] { N12Click(); });
+    connect(N13, &QAction::triggered, this, [this] { N13Click(); });
     connect(N11, &QAction::triggered, this, [this] { N11Click(); });
     connect(N14, &QAction::triggered, this, [this] { N14Click(); });
     connect(N15, &QAction::triggered, this, [this] { N15Click(); });
     connect(N16, &QAction::triggered, this, [this] { N16Click(); });
     connect(N18, &QAction::triggered, this, [this] { N18Click(); });
-    // The folder-tree commands and the conversions come with the folder chooser, the folder walk
-    // and the bitmaps.
-    for (QAction* later : {N9, N12, N13})
-        later->setEnabled(false);
 }
 
 void TFrmMain::CreatePopupMenu()
@@ -406,6 +441,11 @@ void TFrmMain::RepaintImage1()
     Image1->SetPicture(image ? IconPicture(*image, Image1->palette().color(QPalette::Window)) : QImage());
 }
 
+void TFrmMain::RepaintImage2()
+{
+    Image2->SetPicture(BitmapPicture(*bitmapBuffer_));
+}
+
 void TFrmMain::SetLabelIndex(int position, int max)
 {
     LabelIndex->setText(QStringLiteral("%1\\%2").arg(position).arg(max));
@@ -416,7 +456,7 @@ void TFrmMain::FormShow()
     Guarded([&] {
         const std::string systemFolder = services_.folders.SystemDirectory();
         StaticText1->SetPath(LowerCasedWhereSame(TrimControlCharacters(systemFolder)));
-        // Here the folder chooser's list will follow the source field, once the chooser exists.
+        Form2->SetDirectory(StaticText1->Path());
         const std::string outputFolder = services_.folders.ProgramFolder() + "icon";
         if (!platform::IsFolder(outputFolder))
             mkdir(outputFolder.c_str(), 0777); // a failure shows when a command saves there
@@ -428,7 +468,8 @@ void TFrmMain::N8Click()
 {
     Guarded([&] {
         const platform::OpenFileRequest OpenDialog1{QString::fromUtf8(OpenDialog1Title),
-                                                    QString::fromUtf8(OpenDialog1Filter), 1, QDir::currentPath()};
+                                                    QString::fromUtf8(OpenDialog1Filter), 1, QDir::currentPath(),
+                                                    QString(), QString()};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog1);
         if (!chosen)
             return;
@@ -468,6 +509,130 @@ void TFrmMain::N8Click()
 
         PutIcon(SourceFileBuffer, 0);
         ProgressBar1->setValue(0);
+    });
+}
+
+void TFrmMain::N9Click()
+{
+    Guarded([&] {
+        Form2->Tag = 1;
+        Form2->ShowModal();
+    });
+}
+
+void TFrmMain::N12Click()
+{
+    Guarded([&] {
+        const platform::OpenFileRequest OpenDialog2{QString(), QString::fromUtf8(OpenDialog2Filter), 1,
+                                                    Shown(services_.folders.ProgramFolder()), QStringLiteral("ico"),
+                                                    Shown(openDialog2FileName_)};
+        const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog2);
+        if (!chosen)
+            return;
+        openDialog2FileName_ = chosen->substr(chosen->rfind('/') == std::string::npos ? 0 : chosen->rfind('/') + 1);
+        StaticText1->SetPath(*chosen);
+        try {
+            FrameRect = RenderIconFile(*bitmapBuffer_, StaticText1->Path(), Image2->width(), Image2->height());
+        } catch (...) {
+            RepaintImage2(); // the failed rendering has left the buffer white
+            throw;
+        }
+        RepaintImage2();
+        CurrentFile = BaseNameOf(StaticText1->Path());
+        const platform::SaveFileRequest SaveDialog1{QString::fromUtf8(SaveDialog1Filter), 1, QStringLiteral("bmp"),
+                                                    Shown(StaticText2->Path()), Shown(CurrentFile)};
+        const std::optional<std::string> target = services_.dialogs.SaveFile(this, SaveDialog1);
+        if (!target)
+            return;
+        image2Picture_.SavePictureFile(*target);
+    });
+}
+
+void TFrmMain::N13Click()
+{
+    Guarded([&] {
+        Form2->Tag = 2;
+        const std::string programFolder = services_.folders.ProgramFolder();
+        Form2->SetDirectory(programFolder.size() > 1 ? WithoutTrailingSlash(programFolder) : programFolder);
+        Form2->ShowModal();
+    });
+}
+
+void TFrmMain::Button2Click()
+{
+    Guarded([&] {
+        Form2->Tag = 0;
+        Form2->ShowModal();
+    });
+}
+
+void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop)
+{
+    const BusyCursor busy;
+    const std::string outputFolder = StaticText2->Path();
+    if (!outputFolder.empty() && outputFolder.back() == '/')
+        StaticText2->SetPath(WithoutTrailingSlash(outputFolder));
+    CurrentDir = StaticText1->Path();
+    WalkIndex = -1;
+    WalkHooks hooks;
+    // Nothing else is handled until the walk ends, but what it shows reaches the screen at once.
+    hooks.repaint = [this] { repaint(); };
+    hooks.enteringFolder = [&](const std::string& folder) {
+        ++WalkIndex;
+        CurrentDir = folder;
+    };
+    WalkFolders(CurrentDir, Memo1->Lines, action, hooks);
+    WalkIndex = static_cast<int32_t>(Memo1->Lines.size());
+    if (afterLoop)
+        afterLoop();
+}
+
+void TFrmMain::Button1Click()
+{
+    Guarded([&] {
+        StaticText1->SetPath(Form2->Directory());
+        TreeExtraction.ExtensionList = "exe,dll";
+        if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeExtractionQuestion)))
+            return;
+        TreeFileHooks hooks;
+        hooks.fileStarted = [&](int iconCount) {
+            ProgressBar1->setValue(0);
+            ProgressBar1->setMaximum(iconCount);
+        };
+        hooks.save.afterPut = [&](int) { RepaintImage1(); };
+        hooks.save.progress = [&](int position) { ProgressBar1->setValue(std::min(position, ProgressBar1->maximum())); };
+        WalkFromSource(
+            [&](const std::string& currentDir, const SearchRec& entry) {
+                ExtractTreeFile(iconSource_, image1Picture_, TreeExtraction, currentDir, entry.Name,
+                                StaticText2->Path(), hooks);
+            },
+            [&] { ProgressBar1->setValue(0); });
+    });
+}
+
+void TFrmMain::Button3Click()
+{
+    Guarded([&] {
+        StaticText1->SetPath(Form2->Directory());
+        if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeConversionQuestion)))
+            return;
+        TreeConversionHooks hooks;
+        hooks.converting = [&](const std::string& currentFile) {
+            StaticText1->SetPath(currentFile);
+            StaticText1->repaint();
+        };
+        WalkFromSource(
+            [&](const std::string& currentDir, const SearchRec& entry) {
+                try {
+                    if (ConvertTreeFile(*bitmapBuffer_, TreeConversion, currentDir, entry, StaticText2->Path(),
+                                        Image2->width(), Image2->height(), hooks) != TreeConversionResult::Skipped)
+                        RepaintImage2();
+                } catch (...) {
+                    RepaintImage2(); // what the failed rendering left, shown with the error
+                    throw;
+                }
+            },
+            {});
     });
 }
 

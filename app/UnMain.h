@@ -4,9 +4,12 @@
 #include <QString>
 #include <string>
 
+#include "bitmaps/TBitmapBuffer.h"
 #include "icons/IconPreview.h"
 #include "icons/IconSource.h"
+#include "icons/TPicture.h"
 #include "platform/SystemFolders.h"
+#include "walk/FolderWalk.h"
 
 class QAction;
 class QFrame;
@@ -27,6 +30,7 @@ class MessageBoxes;
 namespace brisvane::app {
 
 class TAlignPanel;
+class TForm2;
 class TImage;
 class TMemo;
 class TStaticText;
@@ -75,6 +79,9 @@ public:
     TMemo* Memo1;
     TStatusBar* StatusBar1;
 
+    // The folder chooser, made with the window and hidden between uses.
+    TForm2* Form2;
+
     QMenuBar* MainMenu1;
     QMenu* N4;
     QAction* N8;
@@ -100,10 +107,18 @@ public:
 
     // Image1's picture: the icon preview, and the buffer every extracted icon is saved from.
     IconPreview& Image1Picture() { return image1Picture_; }
+    // Image2's picture holds the bitmap buffer from start to end; conversions draw into it.
+    TBitmapBuffer& BitmapBuffer() { return *bitmapBuffer_; }
 
     // The handlers.
     void FormShow();
     void N8Click();
+    void N9Click();
+    void N12Click();
+    void N13Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
     void Scrollbar1change();
     void N11Click();
     void N14Click();
@@ -138,10 +153,17 @@ private:
     void PutIcon(const std::string& path, int index);
     void RepaintImage1();
     void SetLabelIndex(int position, int max);
+    void RepaintImage2();
+    // The walk both folder-tree commands share, with the busy cursor on every path and the output
+    // folder's one trailing "/" removed before any name is built.
+    void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop);
 
     FormServices services_;
     IconSource iconSource_;
     IconPreview image1Picture_;
+    TPicture image2Picture_;
+    TBitmapBuffer* bitmapBuffer_; // owned by image2Picture_
+    std::string openDialog2FileName_; // the name of the last icon file chosen, without its folder
     bool shownBefore_ = false;
 };
 

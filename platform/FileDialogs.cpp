@@ -30,28 +30,63 @@ QStringList NameFilters(const QString& filter)
     return filters;
 }
 
-std::unique_ptr<QFileDialog> QtFileDialogs::MakeOpenDialog(QWidget* parent, const OpenFileRequest& request)
+namespace {
+
+std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& title, const QString& filter,
+                                        int filterIndex, const QString& folder)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
+    auto dialog = std::make_unique<QFileDialog>(parent, title);
     // Qt's own dialog, so the filter names and the starting folder are ours and not a portal's.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = NameFilters(filter);
+    dialog->setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog->selectNameFilter(filters[filterIndex - 1]);
+    dialog->setDirectory(folder);
+    return dialog;
+}
+
+std::optional<std::string> Run(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> QtFileDialogs::MakeOpenDialog(QWidget* parent, const OpenFileRequest& request)
+{
+    auto dialog = MakeDialog(parent, request.title, request.filter, request.filterIndex, request.folder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = NameFilters(request.filter);
-    dialog->setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-        dialog->selectNameFilter(filters[request.filterIndex - 1]);
-    dialog->setDirectory(request.folder);
+    dialog->setDefaultSuffix(request.defaultExt);
+    // Only the name: a remembered folder would take the dialog away from where it must open.
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> QtFileDialogs::MakeSaveDialog(QWidget* parent, const SaveFileRequest& request)
+{
+    auto dialog = MakeDialog(parent, QString(), request.filter, request.filterIndex, request.folder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setDefaultSuffix(request.defaultExt);
+    dialog->selectFile(request.fileName);
     return dialog;
 }
 
 std::optional<std::string> QtFileDialogs::OpenFile(QWidget* parent, const OpenFileRequest& request)
 {
-    const auto dialog = MakeOpenDialog(parent, request);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return QFile::encodeName(dialog->selectedFiles().first()).toStdString();
+    return Run(*MakeOpenDialog(parent, request));
+}
+
+std::optional<std::string> QtFileDialogs::SaveFile(QWidget* parent, const SaveFileRequest& request)
+{
+    return Run(*MakeSaveDialog(parent, request));
 }
 
 } // namespace brisvane::platform

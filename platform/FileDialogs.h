@@ -17,6 +17,16 @@ struct OpenFileRequest {
     QString filter;      // "name|pattern|name|pattern...": each name is shown exactly as written
     int filterIndex = 1; // the entry selected at first, counted from 1
     QString folder;      // where the dialog opens, every time
+    QString defaultExt;  // added to a name typed without an extension
+    QString fileName;    // the name proposed in the dialog, without a folder
+};
+
+struct SaveFileRequest {
+    QString filter;      // as for OpenFileRequest
+    int filterIndex = 1;
+    QString defaultExt;  // added to a name typed without an extension
+    QString folder;      // where the dialog opens, every time
+    QString fileName;    // the name proposed in the dialog, without a folder
 };
 
 class FileDialogs {
@@ -24,14 +34,19 @@ public:
     virtual ~FileDialogs() = default;
     // The chosen file's path as bytes, or nothing when the user cancels.
     virtual std::optional<std::string> OpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
+    // The path to save to, the default extension added, the user asked before replacing a file;
+    // or nothing when the user cancels.
+    virtual std::optional<std::string> SaveFile(QWidget* parent, const SaveFileRequest& request) = 0;
 };
 
 class QtFileDialogs : public FileDialogs {
 public:
     std::optional<std::string> OpenFile(QWidget* parent, const OpenFileRequest& request) override;
+    std::optional<std::string> SaveFile(QWidget* parent, const SaveFileRequest& request) override;
 
-    // The dialog that OpenFile shows, set up but not shown.
+    // The dialogs that OpenFile and SaveFile show, set up but not shown.
     static std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const OpenFileRequest& request);
+    static std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const SaveFileRequest& request);
 };
 
 // "*.exe" becomes "*.[eE][xX][eE]", so SETUP.EXE passes the filter too.

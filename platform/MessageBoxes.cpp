@@ -6,6 +6,9 @@
 namespace brisvane::platform {
 
 const char* const OkButtonCaption = "确定";
+const char* const YesButtonCaption = "(&Y)是";
+const char* const NoButtonCaption = "(&N)否";
+const char* const ConfirmCaption = "确认";
 
 namespace {
 
@@ -33,6 +36,26 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeErrorBox(QWidget* parent, const
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeMessageBox(QWidget* parent, const QString& title, const QString& text)
 {
     return MakeBox(parent, QMessageBox::NoIcon, title, text);
+}
+
+std::unique_ptr<QMessageBox> QtMessageBoxes::MakeConfirmBox(QWidget* parent, const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromUtf8(ConfirmCaption), text,
+                                             QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* yes = box->addButton(QString::fromUtf8(YesButtonCaption), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(QString::fromUtf8(NoButtonCaption), QMessageBox::NoRole);
+    box->setDefaultButton(yes);
+    box->setEscapeButton(no);
+    return box;
+}
+
+bool QtMessageBoxes::Confirm(QWidget* parent, const QString& text)
+{
+    const auto box = MakeConfirmBox(parent, text);
+    box->exec();
+    // The close box leaves no clicked button, or the escape button: either way not Yes.
+    return box->clickedButton() != nullptr && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
 }
 
 void QtMessageBoxes::ShowError(QWidget* parent, const QString& title, const QString& text)

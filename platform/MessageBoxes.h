@@ -17,20 +17,28 @@ public:
     virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
     // A box with no icon and one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The folder-tree commands' question: caption "确认", the question mark, Yes (the default) and
+    // No (also Esc). True only for Yes; closing the box is a No.
+    virtual bool Confirm(QWidget* parent, const QString& text) = 0;
 };
 
 class QtMessageBoxes : public MessageBoxes {
 public:
     void ShowError(QWidget* parent, const QString& title, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
 
-    // The boxes the two calls show, set up but not shown.
+    // The boxes the three calls show, set up but not shown.
     static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& title, const QString& text);
     static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title, const QString& text);
+    static std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* parent, const QString& text);
 };
 
-// The caption of the OK button, as the Chinese system names it.
+// The captions of the buttons and of the question box, as the Chinese system names them.
 extern const char* const OkButtonCaption;
+extern const char* const YesButtonCaption;
+extern const char* const NoButtonCaption;
+extern const char* const ConfirmCaption;
 
 // What the error box says for a failure message: the message, with a "." added when its last
 // character sorts after "." (a letter, a digit or a Chinese character does; ".", a blank or ")"

@@ -18,6 +18,7 @@
 #include "WindowFixture.h"
 #include "app/Application.h"
 #include "app/Controls.h"
+#include "app/Unit2.h"
 
 namespace brisvane::app {
 namespace {
@@ -225,10 +226,10 @@ TEST_F(MainWindow, MenusHoldTheCommands)
     EXPECT_EQ(w.N18->text(), QString::fromUtf8("退出(&E)"));
     EXPECT_EQ(w.N18->menu(), nullptr);
     ExpectItems(w.N4->actions(),
-                {{"N8", "提取指定文件(&T)", true}, {"N9", "搜索整个目录(&S)", false}, {"N10", nullptr, true},
+                {{"N8", "提取指定文件(&T)", true}, {"N9", "搜索整个目录(&S)", true}, {"N10", nullptr, true},
                  {"N11", "退 出(&Exit)", true}},
                 "N4");
-    ExpectItems(w.N6->actions(), {{"N12", "转换指定文件(&Z)", false}, {"N13", "转换整个目录(&M)", false}}, "N6");
+    ExpectItems(w.N6->actions(), {{"N12", "转换指定文件(&Z)", true}, {"N13", "转换整个目录(&M)", true}}, "N6");
     ExpectItems(w.N7->actions(),
                 {{"N14", "如何使用(&H)", true}, {"N15", "反馈改进意见(&F)", true}, {"N16", "访问Quorrel软件站(&V)", true}},
                 "N7");
@@ -256,9 +257,9 @@ TEST_F(MainWindow, ToolbarButtonsShowHintsAndPictures)
         bool enabled;
     } cases[] = {
         {w.SpeedButton1, "提取指定.exe/.dll文件中图标", true},
-        {w.SpeedButton2, "提取整个目录中所有.exe/.dll文件中图标", false},
-        {w.SpeedButton3, "将指定.ico图标文件转换为.bmp位图", false},
-        {w.SpeedButton4, "将整个目录中所有.ico图标文件转换为.bmp位图", false},
+        {w.SpeedButton2, "提取整个目录中所有.exe/.dll文件中图标", true},
+        {w.SpeedButton3, "将指定.ico图标文件转换为.bmp位图", true},
+        {w.SpeedButton4, "将整个目录中所有.ico图标文件转换为.bmp位图", true},
         {w.SpeedButton5, "如何使用Brisvane ", true},
         {w.SpeedButton6, "退出Brisvane ", true},
     };
@@ -280,28 +281,29 @@ TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
     struct Case {
         void (TFrmMain::*handler)();
         QAction* item;
-        bool reaches; // false: the item is disabled and ignores the click
     } cases[] = {
-        {&TFrmMain::SpeedButton1Click, w.N8, true},  {&TFrmMain::SpeedButton2Click, w.N9, false},
-        {&TFrmMain::SpeedButton3Click, w.N12, false}, {&TFrmMain::SpeedButton4Click, w.N13, false},
-        {&TFrmMain::SpeedButton5Click, w.N14, true}, {&TFrmMain::SpeedButton6Click, w.N18, true},
-        {&TFrmMain::N1Click, w.N16, true},           {&TFrmMain::n21Click, w.N18, true},
+        {&TFrmMain::SpeedButton1Click, w.N8},  {&TFrmMain::SpeedButton2Click, w.N9},
+        {&TFrmMain::SpeedButton3Click, w.N12}, {&TFrmMain::SpeedButton4Click, w.N13},
+        {&TFrmMain::SpeedButton5Click, w.N14}, {&TFrmMain::SpeedButton6Click, w.N18},
+        {&TFrmMain::N1Click, w.N16},           {&TFrmMain::n21Click, w.N18},
     };
     AddressCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     for (const Case& c : cases) {
         int triggered = 0;
         const auto connection = QObject::connect(c.item, &QAction::triggered, [&] { ++triggered; });
-        if (c.item == w.N8)
+        if (c.item == w.N8 || c.item == w.N12)
             dialogs.Cancel();
+        if (c.item == w.N9 || c.item == w.N13)
+            OnChooser([](TForm2& chooser) { chooser.BitBtn2->click(); });
         w.show();
         (w.*c.handler)();
         QObject::disconnect(connection);
-        EXPECT_EQ(triggered, c.reaches ? 1 : 0) << c.item->objectName().toStdString();
+        EXPECT_EQ(triggered, 1) << c.item->objectName().toStdString();
     }
     QDesktopServices::unsetUrlHandler("https");
-    // The help box came through SpeedButton5; the dialog through SpeedButton1.
-    EXPECT_EQ(dialogs.requests.size(), 1u);
+    // The help box came through SpeedButton5; the open dialogs through SpeedButton1 and 3.
+    EXPECT_EQ(dialogs.requests.size(), 2u);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Message);
 }
@@ -311,8 +313,15 @@ TEST_F(MainWindow, ClickingAButtonRunsItsHandler)
     TFrmMain& w = OpenWindow();
     w.SpeedButton5->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    w.SpeedButton2->click(); // greyed: nothing happens
-    w.Button2->click();
+    for (QAbstractButton* opener : std::initializer_list<QAbstractButton*>{w.SpeedButton2, w.SpeedButton4, w.Button2}) {
+        bool opened = false;
+        OnChooser([&](TForm2& chooser) {
+            opened = true;
+            chooser.BitBtn2->click();
+        });
+        opener->click();
+        EXPECT_TRUE(opened) << opener->objectName().toStdString();
+    }
     EXPECT_EQ(boxes.shown.size(), 1u);
     w.SpeedButton6->click();
     EXPECT_FALSE(w.isVisible());

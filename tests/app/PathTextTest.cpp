@@ -59,3 +59,32 @@ TEST(PathText, LowerCasedOnlyWhereItNamesTheSameFile)
 
 } // namespace
 } // namespace brisvane::app
+
+namespace brisvane::app {
+namespace {
+
+TEST(PathText, FolderNamesGiveWayFromTheLeftToOneEllipsis)
+{
+    struct Case {
+        const char* folder;
+        size_t room; // the longest text that fits
+        const char* shown;
+    } cases[] = {
+        {"/home/user/share/icons", 22, "/home/user/share/icons"},
+        {"/home/user/share/icons", 21, "/.../user/share/icons"},
+        {"/home/user/share/icons", 20, "/.../share/icons"},
+        {"/home/user/share/icons", 10, "/.../icons"},
+        {"/home/user/share/icons", 9, ".../icons"},
+        {"/home/user/share/icons", 8, "icons"},
+        {"/verylongname", 5, "verylongname"},
+        {"/", 0, "/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortenedFolderName(c.folder, [&](const std::string& text) { return text.size() <= c.room; }),
+                  c.shown)
+            << c.folder << " in " << c.room;
+    }
+}
+
+} // namespace
+} // namespace brisvane::app

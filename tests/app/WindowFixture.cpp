@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <filesystem>
 #include <unistd.h>
 
@@ -16,6 +17,30 @@ std::optional<std::string> ScriptedDialogs::OpenFile(QWidget*, const platform::O
     if (answers.empty()) {
         ADD_FAILURE() << "an open dialog nobody expected";
         return std::nullopt;
+    }
+    const auto answer = answers.front();
+    answers.pop_front();
+    return answer();
+}
+
+std::optional<std::string> ScriptedDialogs::SaveFile(QWidget*, const platform::SaveFileRequest& request)
+{
+    saveRequests.push_back(request);
+    if (saveAnswers.empty()) {
+        ADD_FAILURE() << "a save dialog nobody expected";
+        return std::nullopt;
+    }
+    const auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer();
+}
+
+bool RecordingBoxes::Confirm(QWidget*, const QString& text)
+{
+    shown.push_back({Kind::Question, QString::fromUtf8(platform::ConfirmCaption), text});
+    if (answers.empty()) {
+        ADD_FAILURE() << "a question nobody expected";
+        return false;
     }
     const auto answer = answers.front();
     answers.pop_front();
@@ -54,6 +79,8 @@ void WindowTest::TearDown()
 {
     window.reset();
     EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
+    EXPECT_TRUE(dialogs.saveAnswers.empty()) << "scripted save answers left over";
+    EXPECT_TRUE(boxes.answers.empty()) << "scripted questions left over";
 }
 
 TFrmMain& WindowTest::OpenWindow()
@@ -67,7 +94,22 @@ TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)
 {
     window = std::make_unique<TFrmMain>(FormServices{dialogs, boxes, folders});
     window->show();
+    // On a desktop the window is on the screen before the user does anything: until then the
+    // repaints a walk makes would reach nothing.
+    QApplication::processEvents();
     return *window;
+}
+
+void WindowTest::OnChooser(std::function<void(TForm2&)> act)
+{
+    QTimer::singleShot(0, window.get(), [this, act] {
+        TForm2& chooser = *window->Form2;
+        if (!chooser.isVisible()) {
+            ADD_FAILURE() << "the folder chooser is not open";
+            return;
+        }
+        act(chooser);
+    });
 }
 
 void WritePeWithIcons(const std::string& path, const std::vector<Rgb>& colours)

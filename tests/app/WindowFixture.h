@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/UnMain.h"
+#include "app/Unit2.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 
@@ -22,13 +23,27 @@ public:
     void Choose(const std::string& path) { answers.push_back([path] { return std::optional<std::string>(path); }); }
     void Cancel() { answers.push_back([] { return std::optional<std::string>(); }); }
 
+    std::optional<std::string> SaveFile(QWidget* parent, const platform::SaveFileRequest& request) override;
+    void SaveAs(const std::string& path) { saveAnswers.push_back([path] { return std::optional<std::string>(path); }); }
+    void CancelSave() { saveAnswers.push_back([] { return std::optional<std::string>(); }); }
+    // Runs while the save dialog would be open, then saves to `path`.
+    void SaveAsAfter(std::function<void()> look, const std::string& path)
+    {
+        saveAnswers.push_back([look, path] {
+            look();
+            return std::optional<std::string>(path);
+        });
+    }
+
     std::deque<std::function<std::optional<std::string>()>> answers;
     std::vector<platform::OpenFileRequest> requests;
+    std::deque<std::function<std::optional<std::string>()>> saveAnswers;
+    std::vector<platform::SaveFileRequest> saveRequests;
 };
 
 class RecordingBoxes : public platform::MessageBoxes {
 public:
-    enum class Kind { Error, Message };
+    enum class Kind { Error, Message, Question };
     struct Box {
         Kind kind;
         QString title;
@@ -42,7 +57,20 @@ public:
     {
         shown.push_back({Kind::Message, title, text});
     }
+    bool Confirm(QWidget*, const QString& text) override;
+    void AnswerYes() { answers.push_back([] { return true; }); }
+    void AnswerNo() { answers.push_back([] { return false; }); }
+    // Runs while the question is open, then gives `yes`.
+    void AnswerAfter(std::function<void()> look, bool yes)
+    {
+        answers.push_back([look, yes] {
+            look();
+            return yes;
+        });
+    }
+
     std::vector<Box> shown;
+    std::deque<std::function<bool()>> answers;
 };
 
 // A fresh folder whose path has no capital letters, so that lower-casing a path below it changes
@@ -69,6 +97,10 @@ protected:
     // in root/prog, and shown (which fills its fields).
     TFrmMain& OpenWindow();
     TFrmMain& OpenWindow(const platform::SystemFolders& folders);
+
+    // `act` runs on the folder chooser once its modal showing has begun (the next pass of its
+    // event loop), as the user would; a chooser that never opened is a failure.
+    void OnChooser(std::function<void(TForm2&)> act);
 
     LowerCaseFolder root;
     ScriptedDialogs dialogs;

@@ -4,16 +4,21 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/Display.h"
+#include "platform/Drives.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontWarmUp.h"
 #include "platform/MessageBoxes.h"
@@ -75,6 +80,79 @@ TEST(MessageBoxes, ErrorAndMessageBoxesHaveTheirIconAndOneOkButton)
     EXPECT_EQ(cases[1].box->text(), "line 1\n  line 2  \n");
 }
 
+TEST(MessageBoxes, QuestionSaysYesOnlyForYes)
+{
+    const auto box = QtMessageBoxes::MakeConfirmBox(nullptr, QString::fromUtf8("开始搜索当前目录下.exe/.dll文件吗?"));
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("确认"));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->text(), QString::fromUtf8("开始搜索当前目录下.exe/.dll文件吗?"));
+    const QList<QAbstractButton*> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), QString::fromUtf8("(&Y)是"));
+    EXPECT_EQ(buttons[1]->text(), QString::fromUtf8("(&N)否"));
+    EXPECT_EQ(box->defaultButton(), buttons[0]);
+    EXPECT_EQ(box->escapeButton(), buttons[1]);
+
+    // The real box, answered as a user would once it is up.
+    const struct {
+        const char* answer;
+        std::function<void(QMessageBox&)> act;
+        bool yes;
+    } cases[] = {
+        {"yes", [](QMessageBox& shown) { shown.buttons()[0]->click(); }, true},
+        {"no", [](QMessageBox& shown) { shown.buttons()[1]->click(); }, false},
+        {"close box", [](QMessageBox& shown) { shown.close(); }, false},
+    };
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr) << c.answer;
+            c.act(*shown);
+        });
+        QtMessageBoxes boxes;
+        EXPECT_EQ(boxes.Confirm(nullptr, QStringLiteral("?")), c.yes) << c.answer;
+    }
+}
+
+TEST(FileDialogs, SaveDialogProposesTheNameInTheFolderAndAsksBeforeReplacing)
+{
+    TestFolder folder;
+    const SaveFileRequest request{QString::fromUtf8("BMP位图文件(*.bmp)|*.bmp"), 1, QStringLiteral("bmp"),
+                                  QString::fromStdString(folder.path()), QStringLiteral("tool")};
+    const auto dialog = QtFileDialogs::MakeSaveDialog(nullptr, request);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("bmp"));
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(QString::fromStdString(folder.path())).canonicalPath());
+    const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 1);
+    EXPECT_EQ(types->itemText(0), QString::fromUtf8("BMP位图文件(*.bmp)"));
+    const auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("tool"));
+}
+
+TEST(Drives, RootFirstAndEachFolderOnTheLongestDriveThatHoldsIt)
+{
+    const std::vector<std::string> drives = Drives();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives[0], "/");
+    const std::vector<std::string> some = {"/", "/home/ann", "/media/usb", "/media/usb2"};
+    const struct {
+        const char* folder;
+        const char* drive;
+    } cases[] = {
+        {"/", "/"},           {"/usr/lib", "/"},
+        {"/home/ann", "/home/ann"}, {"/home/ann/icons", "/home/ann"},
+        {"/home/anna", "/"},  {"/media/usb2/x", "/media/usb2"},
+        {"/media/usb/x", "/media/usb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DriveOf(c.folder, some), c.drive) << c.folder;
+}
+
 TEST(FileDialogs, FilterNamesShowAsWrittenAndMatchAnyLetterCase)
 {
     const QString filter = QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll");
@@ -103,7 +181,7 @@ TEST(FileDialogs, OpenDialogShowsTitleFiltersAndFolderAsAsked)
     TestFolder folder;
     const OpenFileRequest request{QString::fromUtf8("请选择需打开的文件"),
                                   QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll"), 2,
-                                  QString::fromStdString(folder.path())};
+                                  QString::fromStdString(folder.path()), QString(), QString()};
     const auto dialog = QtFileDialogs::MakeOpenDialog(nullptr, request);
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("请选择需打开的文件"));
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));

@@ -1,0 +1,262 @@
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Application.h"
+#include "Controls.h"
+#include "PathText.h"
+#include "Pictures.h"
+#include "UnMain.h"
+#include "icons/OutputNames.h"
+#include "platform/Drives.h"
+
+namespace brisvane::app {
+
+namespace {
+
+const char* const FormCaption = "请选择相应目录";
+// The original's outer size 335 x 246, less its 4-pixel sizing border and 19-pixel caption.
+constexpr int ClientWidth = 327;
+constexpr int ClientHeight = 219;
+constexpr int ListWidth = 209;
+
+constexpr int PathRole = Qt::UserRole;
+constexpr int LevelRole = Qt::UserRole + 1;
+
+// The list draws the path from the root down as a staircase, and the subfolders one step further in.
+class FolderEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + 8 * index.data(LevelRole).toInt());
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width() + 8 * index.data(LevelRole).toInt(), 16};
+    }
+};
+
+QFont Font(const char* family, int pixels, bool bold = false)
+{
+    QFont font(FontFace(QString::fromUtf8(family)));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QString Shown(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string WorkingFolder()
+{
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd)
+        return "/";
+    std::string folder = cwd;
+    std::free(cwd);
+    return folder;
+}
+
+// The subfolders the list shows below the current folder: no hidden ones, sorted by name as
+// the user reads them, letter case aside.
+std::vector<std::string> VisibleSubfolders(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return names;
+    while (dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;
+        struct stat info;
+        if (stat(JoinPath(folder, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            names.push_back(name);
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = LowerCaseLetters(a), lb = LowerCaseLetters(b);
+        return la != lb ? la < lb : a < b;
+    });
+    return names;
+}
+
+} // namespace
+
+TForm2::TForm2(TFrmMain& frmMain, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      frmMain_(frmMain)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QString::fromUtf8(FormCaption));
+    setWindowIcon(ProgramIcon());
+    setFont(Font("MS Sans Serif", 11));
+    resize(ClientWidth, ClientHeight);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(Font("Arial", 13));
+    Label1->move(16, 8);
+
+    DirectoryListBox1 = new QListWidget(this);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setGeometry(16, 24, ListWidth, 161);
+    DirectoryListBox1->setItemDelegate(new FolderEntryDelegate(DirectoryListBox1));
+    DirectoryListBox1->setIconSize(QSize(16, 16));
+    connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        EnterEntry(item);
+    });
+
+    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(16, 192, ListWidth, 19);
+    drives_ = platform::Drives();
+    for (const std::string& drive : drives_)
+        DriveComboBox1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(drive));
+    connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChooseDrive(index); });
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(240, 56, 75, 41);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(240, 128, 75, 41);
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    for (QPushButton* button : {BitBtn1, BitBtn2})
+        button->setFont(Font("宋体", 13, true));
+
+    setTabOrder(DirectoryListBox1, DriveComboBox1);
+    setTabOrder(DriveComboBox1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    // Like the folder list it stands for, it starts where the process is.
+    directory_ = WorkingFolder();
+    driveFolders_[platform::DriveOf(directory_, drives_)] = directory_;
+    FillList();
+    ShowFolderInLabel();
+}
+
+bool TForm2::SetDirectory(const std::string& folder)
+{
+    if (chdir(folder.c_str()) != 0)
+        return false;
+    directory_ = WorkingFolder();
+    driveFolders_[platform::DriveOf(directory_, drives_)] = directory_;
+    FillList();
+    ShowFolderInLabel();
+    return true;
+}
+
+void TForm2::FillList()
+{
+    DirectoryListBox1->clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    auto add = [&](const QIcon& icon, const std::string& name, const std::string& path, int level) {
+        auto* item = new QListWidgetItem(icon, Shown(name), DirectoryListBox1);
+        item->setData(PathRole, QByteArray::fromStdString(path));
+        item->setData(LevelRole, level);
+        return item;
+    };
+
+    // The path from the root down: "/", then one entry per folder.
+    QListWidgetItem* current = add(open, "/", "/", 0);
+    int level = 0;
+    std::string path;
+    for (size_t begin = 1; begin < directory_.size();) {
+        const size_t end = std::min(directory_.find('/', begin), directory_.size());
+        path = directory_.substr(0, end);
+        current = add(open, directory_.substr(begin, end - begin), path, ++level);
+        begin = end + 1;
+    }
+    for (const std::string& name : VisibleSubfolders(directory_))
+        add(closed, name, JoinPath(directory_, name), level + 1);
+    DirectoryListBox1->setCurrentItem(current);
+
+    const std::string drive = platform::DriveOf(directory_, drives_);
+    const auto found = std::find(drives_.begin(), drives_.end(), drive);
+    DriveComboBox1->setCurrentIndex(found == drives_.end() ? 0 : static_cast<int>(found - drives_.begin()));
+}
+
+void TForm2::ShowFolderInLabel()
+{
+    const QFontMetrics metrics(Label1->font());
+    Label1->setText(Shown(ShortenedFolderName(directory_, [&](const std::string& text) {
+        return metrics.horizontalAdvance(Shown(text)) <= ListWidth;
+    })));
+    Label1->adjustSize();
+}
+
+void TForm2::EnterEntry(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (!SetDirectory(item->data(PathRole).toByteArray().toStdString()))
+        FillList(); // it went away: the list shows what is there now
+}
+
+void TForm2::ChooseDrive(int index)
+{
+    if (index < 0 || index >= static_cast<int>(drives_.size()))
+        return;
+    const std::string& drive = drives_[static_cast<size_t>(index)];
+    const auto last = driveFolders_.find(drive);
+    if (last == driveFolders_.end() || !SetDirectory(last->second)) {
+        if (!SetDirectory(drive))
+            FillList();
+    }
+}
+
+void TForm2::ShowModal()
+{
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        const QRect area = (parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen())->availableGeometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    exec();
+}
+
+void TForm2::BitBtn1Click()
+{
+    hide();
+    switch (Tag) {
+    case 0: frmMain_.StaticText2->SetPath(directory_); break;
+    case 1: frmMain_.Button1->click(); break;
+    case 2: frmMain_.Button3->click(); break;
+    default: break;
+    }
+    done(QDialog::Accepted);
+}
+
+void TForm2::BitBtn2Click()
+{
+    close();
+}
+
+} // namespace brisvane::app

@@ -1,0 +1,267 @@
+// The folder chooser: what OK does in each mode once the dialog has gone, what No, Esc and the
+// close box leave alone, where its current folder comes from, and how it shows that folder.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+#include <unistd.h>
+
+#include "WindowFixture.h"
+#include "app/Controls.h"
+#include "app/Unit2.h"
+#include "platform/Drives.h"
+#include "tests/fixtures/FixtureBuilder.h"
+
+namespace brisvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using FolderChooser = WindowTest;
+
+std::string ProcessFolder()
+{
+    return fs::current_path().string();
+}
+
+std::vector<std::string> ListedNames(const TForm2& chooser)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < chooser.DirectoryListBox1->count(); ++i)
+        names.push_back(chooser.DirectoryListBox1->item(i)->text().toStdString());
+    return names;
+}
+
+TEST_F(FolderChooser, OkHidesThenActsOnTheCurrentFolderByMode)
+{
+    TFrmMain& w = OpenWindow();
+    const std::string chosen = fs::canonical(root / "system32").string();
+    const std::string program = fs::canonical(root / "prog").string();
+    const std::string source = w.StaticText1->Path();
+    struct Case {
+        void (TFrmMain::*opener)();
+        int tag;                   // set on the chooser before OK; -1: as the opener set it
+        std::string sourceAfter;   // StaticText1 afterwards
+        std::string outputAfter;   // StaticText2 afterwards
+        const char* question;      // asked after the chooser has gone, answered No
+    } cases[] = {
+        {&TFrmMain::Button2Click, -1, source, chosen, nullptr},
+        {&TFrmMain::N9Click, -1, chosen, chosen, "开始搜索当前目录下.exe/.dll文件吗?"},
+        {&TFrmMain::N13Click, -1, program, chosen, "转换当前目录下.ICO文件为.BMP吗?"},
+        {&TFrmMain::N9Click, 7, program, chosen, nullptr}, // any other mode only hides
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        w.Form2->SetDirectory(chosen);
+        if (c.question)
+            boxes.AnswerAfter([&] { EXPECT_FALSE(w.Form2->isVisible()); }, false);
+        OnChooser([&](TForm2& chooser) {
+            if (c.tag >= 0)
+                chooser.Tag = c.tag;
+            chooser.BitBtn1->click();
+        });
+        (w.*c.opener)();
+        EXPECT_FALSE(w.Form2->isVisible());
+        EXPECT_EQ(w.StaticText1->Path(), c.sourceAfter);
+        EXPECT_EQ(w.StaticText2->Path(), c.outputAfter);
+        if (c.question) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Question);
+            EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.question));
+        } else {
+            EXPECT_TRUE(boxes.shown.empty());
+        }
+    }
+}
+
+TEST_F(FolderChooser, NoEscAndTheCloseBoxChangeNothing)
+{
+    TFrmMain& w = OpenWindow();
+    w.ProgressBar1->setValue(40);
+    const std::string source = w.StaticText1->Path();
+    const std::string output = w.StaticText2->Path();
+    const std::function<void(TForm2&)> ways[] = {
+        [](TForm2& chooser) { chooser.BitBtn2->click(); },
+        [](TForm2& chooser) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&chooser, &escape);
+        },
+        [](TForm2& chooser) { chooser.close(); },
+    };
+    for (const auto& way : ways) {
+        for (void (TFrmMain::*opener)() : {&TFrmMain::Button2Click, &TFrmMain::N9Click, &TFrmMain::N13Click}) {
+            OnChooser(way);
+            (w.*opener)();
+            EXPECT_FALSE(w.Form2->isVisible());
+            EXPECT_EQ(w.StaticText1->Path(), source);
+            EXPECT_EQ(w.StaticText2->Path(), output);
+            EXPECT_EQ(w.ProgressBar1->value(), 40);
+        }
+        // The conversion's opener left the list at the program's folder.
+        EXPECT_EQ(w.Form2->Directory(), fs::canonical(root / "prog").string());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(FolderChooser, CurrentFolderFollowsEachShowingAndTheConversionsOpenerAndIsTheProcesss)
+{
+    fs::create_directories(root / "real/inner");
+    fs::create_directory_symlink("real", root / "link");
+    TFrmMain& w = OpenWindow();
+    const std::string system = fs::canonical(root / "system32").string();
+    EXPECT_EQ(w.Form2->Directory(), system);
+    EXPECT_EQ(ProcessFolder(), system);
+
+    // The conversion's opener moves it to the program's folder, and the others then open there.
+    OnChooser([](TForm2& chooser) { chooser.BitBtn2->click(); });
+    w.N13Click();
+    const std::string program = fs::canonical(root / "prog").string();
+    std::string seen;
+    OnChooser([&](TForm2& chooser) {
+        seen = chooser.Directory();
+        chooser.BitBtn2->click();
+    });
+    w.Button2Click();
+    EXPECT_EQ(seen, program);
+    EXPECT_EQ(ProcessFolder(), program);
+
+    // Showing the window again puts it back on the system folder.
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.Form2->Directory(), system);
+
+    // The list holds the path as the system reports it back, and refuses what cannot be entered.
+    EXPECT_TRUE(w.Form2->SetDirectory(root / "link/inner/"));
+    EXPECT_EQ(w.Form2->Directory(), fs::canonical(root / "real/inner").string());
+    EXPECT_EQ(ProcessFolder(), w.Form2->Directory());
+    EXPECT_FALSE(w.Form2->SetDirectory(root / "missing"));
+    EXPECT_EQ(w.Form2->Directory(), fs::canonical(root / "real/inner").string());
+    EXPECT_TRUE(w.Form2->SetDirectory("/"));
+    EXPECT_EQ(w.Form2->Directory(), "/");
+}
+
+TEST_F(FolderChooser, DoubleClickEntersAndASingleClickOnlyHighlights)
+{
+    for (const char* folder : {"system32/beta", "system32/Alpha", "system32/gamma", "system32/.hidden"})
+        fs::create_directories(root / folder);
+    fixtures::WriteFile(root / "system32/file.dll", {1});
+    TFrmMain& w = OpenWindow();
+    TForm2& chooser = *w.Form2;
+    const std::string system = fs::canonical(root / "system32").string();
+
+    // The path from the root down, then the visible subfolders by name, letter case aside.
+    std::vector<std::string> expected = {"/"};
+    for (const auto& part : fs::path(system).relative_path())
+        expected.push_back(part.string());
+    const size_t here = expected.size() - 1;
+    for (const char* name : {"Alpha", "beta", "gamma"})
+        expected.push_back(name);
+    EXPECT_EQ(ListedNames(chooser), expected);
+    EXPECT_EQ(chooser.DirectoryListBox1->currentRow(), static_cast<int>(here));
+
+    // Highlighted but not entered: OK takes the current folder.
+    chooser.DirectoryListBox1->setCurrentRow(static_cast<int>(here + 2));
+    OnChooser([](TForm2& dialog) { dialog.BitBtn1->click(); });
+    w.Button2Click();
+    EXPECT_EQ(w.StaticText2->Path(), system);
+
+    emit chooser.DirectoryListBox1->itemDoubleClicked(chooser.DirectoryListBox1->item(static_cast<int>(here + 2)));
+    EXPECT_EQ(chooser.Directory(), system + "/beta");
+    EXPECT_EQ(ProcessFolder(), system + "/beta");
+    emit chooser.DirectoryListBox1->itemDoubleClicked(chooser.DirectoryListBox1->item(0));
+    EXPECT_EQ(chooser.Directory(), "/");
+
+    // The root chosen for the output folder goes into the field as it is, with its "/".
+    OnChooser([](TForm2& dialog) { dialog.BitBtn1->click(); });
+    w.Button2Click();
+    EXPECT_EQ(w.StaticText2->Path(), "/");
+}
+
+TEST_F(FolderChooser, LabelShortensAWidePathWhileOkUsesItWhole)
+{
+    const std::string deep = root / "a-rather-long-folder-name/another-long-folder-name/and-the-last-one";
+    fs::create_directories(deep);
+    TFrmMain& w = OpenWindow();
+    TForm2& chooser = *w.Form2;
+    ASSERT_TRUE(chooser.SetDirectory(deep));
+    const QString label = chooser.Label1->text();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("/.../")) || label.startsWith(QStringLiteral("...")))
+        << label.toStdString();
+    EXPECT_TRUE(label.endsWith(QStringLiteral("/and-the-last-one"))) << label.toStdString();
+    EXPECT_LE(chooser.Label1->fontMetrics().horizontalAdvance(label), 209);
+    EXPECT_EQ(chooser.Label1->pos(), QPoint(16, 8));
+
+    OnChooser([](TForm2& dialog) { dialog.BitBtn1->click(); });
+    w.Button2Click();
+    EXPECT_EQ(w.StaticText2->Path(), fs::canonical(deep).string());
+
+    ASSERT_TRUE(chooser.SetDirectory(root.path()));
+    EXPECT_EQ(chooser.Label1->text().toStdString(), fs::canonical(root.path()).string());
+}
+
+TEST_F(FolderChooser, EachDriveKeepsTheLastFolderEnteredOnIt)
+{
+    fs::create_directories(root / "system32/deeper");
+    TFrmMain& w = OpenWindow();
+    TForm2& chooser = *w.Form2;
+    const std::vector<std::string>& drives = chooser.Drives();
+    ASSERT_GE(drives.size(), 1u);
+    EXPECT_EQ(drives[0], "/");
+    EXPECT_EQ(chooser.DriveComboBox1->count(), static_cast<int>(drives.size()));
+    EXPECT_EQ(chooser.DriveComboBox1->itemText(0), QStringLiteral("/"));
+
+    const std::string deeper = fs::canonical(root / "system32/deeper").string();
+    ASSERT_TRUE(chooser.SetDirectory(deeper));
+    const std::string drive = platform::DriveOf(deeper, drives);
+    const int driveIndex = static_cast<int>(std::find(drives.begin(), drives.end(), drive) - drives.begin());
+    EXPECT_EQ(chooser.DriveComboBox1->currentIndex(), driveIndex);
+
+    // Another drive, then back: the folder last entered on it.
+    const int other = driveIndex == 0 ? static_cast<int>(drives.size()) - 1 : 0;
+    if (other != driveIndex) {
+        chooser.ChooseDrive(other);
+        EXPECT_EQ(platform::DriveOf(chooser.Directory(), drives), drives[static_cast<size_t>(other)]);
+        EXPECT_EQ(chooser.DriveComboBox1->currentIndex(), other);
+    }
+    chooser.ChooseDrive(driveIndex);
+    EXPECT_EQ(chooser.Directory(), deeper);
+}
+
+TEST_F(FolderChooser, CaptionSizeFontsAndButtons)
+{
+    TFrmMain& w = OpenWindow();
+    TForm2& chooser = *w.Form2;
+    EXPECT_EQ(chooser.windowTitle(), QString::fromUtf8("请选择相应目录"));
+    EXPECT_EQ(chooser.size(), QSize(327, 219));
+    const Qt::WindowFlags flags = chooser.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(chooser.font().pixelSize(), 11);
+    EXPECT_EQ(chooser.DirectoryListBox1->geometry(), QRect(16, 24, 209, 161));
+    EXPECT_EQ(chooser.DriveComboBox1->geometry(), QRect(16, 192, 209, 19));
+    EXPECT_EQ(chooser.Label1->font().pixelSize(), 13);
+    struct Case {
+        QPushButton* button;
+        const char* caption;
+        QRect geometry;
+        bool isDefault;
+    } cases[] = {
+        {chooser.BitBtn1, "OK", {240, 56, 75, 41}, true},
+        {chooser.BitBtn2, "&No", {240, 128, 75, 41}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.button->geometry(), c.geometry);
+        EXPECT_EQ(c.button->isDefault(), c.isDefault);
+        EXPECT_FALSE(c.button->icon().isNull());
+        EXPECT_TRUE(c.button->font().bold());
+        EXPECT_EQ(c.button->font().pixelSize(), 13);
+    }
+}
+
+} // namespace
+} // namespace brisvane::app

@@ -1,0 +1,267 @@
+// The folder-tree extraction and conversion as the user starts them: the chooser, the question,
+// the walk under the busy cursor, what lands in the output folder and what the window shows.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <dirent.h>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "WindowFixture.h"
+#include "app/Controls.h"
+#include "app/Pictures.h"
+#include "bitmaps/TreeConversion.h"
+#include "icons/IconSource.h"
+#include "icons/TIcon.h"
+#include "platform/ScreenCursor.h"
+#include "tests/fixtures/FixtureBuilder.h"
+
+namespace brisvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fixtures;
+
+const char* const ExtractionQuestion = "开始搜索当前目录下.exe/.dll文件吗?";
+const char* const ConversionQuestion = "转换当前目录下.ICO文件为.BMP吗?";
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes SolidIco(Rgb colour)
+{
+    IconEntry entry;
+    entry.bitCount = 24;
+    entry.block = SolidDib(32, 24, colour);
+    return MakeIco({entry});
+}
+
+Bytes ExpectedIconFile(const std::string& path, int index, const std::string& scratch)
+{
+    IconSource source;
+    TIcon icon;
+    icon.SetImage(source.Icon(path, index));
+    icon.SaveIconFile(scratch);
+    const Bytes bytes = ReadFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+TBitmapBuffer Rendered(const std::string& icon)
+{
+    TBitmapBuffer buffer;
+    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    return buffer;
+}
+
+// Of two names in one folder, the one the file system lists later.
+std::string ListedLater(const std::string& folder, const std::string& a, const std::string& b)
+{
+    std::string later;
+    DIR* listing = opendir(folder.c_str());
+    while (dirent* entry = readdir(listing)) {
+        if (entry->d_name == a || entry->d_name == b)
+            later = entry->d_name;
+    }
+    closedir(listing);
+    return later;
+}
+
+// What the source field shows each time it is painted, and the cursor at that moment.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(TStaticText* field) : field_(field) { field->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen.push_back({field_->Path(), platform::ScreenCursor()});
+        return false;
+    }
+    struct Seen {
+        std::string text;
+        platform::TCursor cursor;
+    };
+    std::vector<Seen> seen;
+
+private:
+    TStaticText* field_;
+};
+
+class TreeCommands : public WindowTest {
+protected:
+    // Opens the chooser the way `opener` does, picks `folder`, presses OK and answers the question.
+    void Run(void (TFrmMain::*opener)(), const std::string& folder, bool yes)
+    {
+        if (yes)
+            boxes.AnswerYes();
+        else
+            boxes.AnswerNo();
+        OnChooser([folder](TForm2& chooser) {
+            ASSERT_TRUE(chooser.SetDirectory(folder));
+            chooser.BitBtn1->click();
+        });
+        (window.get()->*opener)();
+    }
+};
+
+TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
+{
+    const std::string src = root / "src", out = root / "out";
+    fs::create_directories(src + "/sub");
+    fs::create_directories(out);
+    WritePeWithIcons(src + "/TOOL.EXE", {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}});
+    WritePeWithIcons(src + "/.exe", {{255, 255, 0}});
+    WritePeWithIcons(src + "/a.b.exe", {{0, 255, 255}});
+    WritePeWithIcons(src + "/x.com", {{255, 0, 255}});
+    // Later in the walk, with fewer icons: only TOOL$0.ico is replaced.
+    WritePeWithIcons(src + "/sub/TOOL.dll", {{255, 255, 255}});
+
+    TFrmMain& w = OpenWindow();
+    w.StaticText2->SetPath(out + "//");
+    PaintWatcher watcher(w.StaticText1);
+    Run(&TFrmMain::N9Click, src, true);
+
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"$0.ico", "TOOL$0.ico", "TOOL$1.ico", "TOOL$2.ico", "a$0.ico"}));
+    const std::string scratch = root / "scratch.ico";
+    EXPECT_EQ(ReadFile(out + "/TOOL$0.ico"), ExpectedIconFile(src + "/sub/TOOL.dll", 0, scratch));
+    EXPECT_EQ(ReadFile(out + "/TOOL$2.ico"), ExpectedIconFile(src + "/TOOL.EXE", 2, scratch));
+    EXPECT_EQ(ReadFile(out + "/$0.ico"), ExpectedIconFile(src + "/.exe", 0, scratch));
+
+    // One trailing "/" went; the field still names the root; the bar is back at 0 with the
+    // maximum of the last file that had icons; nothing is reported.
+    EXPECT_EQ(w.StaticText2->Path(), out + "/");
+    EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string());
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(w.ProgressBar1->maximum(), 1);
+    EXPECT_EQ(w.Memo1->Lines, (std::vector<std::string>{fs::canonical(src).string(), fs::canonical(src).string() + "/sub"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(ExtractionQuestion));
+    EXPECT_EQ(boxes.shown[0].title, QString::fromUtf8("确认"));
+
+    // The walk repainted the window under the busy cursor and gave the default back.
+    ASSERT_FALSE(watcher.seen.empty());
+    for (const auto& seen : watcher.seen)
+        EXPECT_EQ(seen.cursor, platform::crAppStart);
+    EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TreeCommands, AnsweringNoLeavesTheChosenFolderInTheSourceFieldAndTouchesNothing)
+{
+    const std::string src = root / "src", out = root / "out";
+    fs::create_directories(src);
+    fs::create_directories(out);
+    WritePeWithIcons(src + "/a.exe", {{255, 0, 0}});
+    WriteFile(src + "/a.ico", SolidIco({255, 0, 0}));
+    TFrmMain& w = OpenWindow();
+    for (void (TFrmMain::*opener)() : {&TFrmMain::N9Click, &TFrmMain::N13Click}) {
+        w.StaticText2->SetPath(out + "/");
+        w.Memo1->Lines = {"earlier"};
+        w.ProgressBar1->setValue(30);
+        boxes.AnswerAfter([] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); }, false);
+        OnChooser([&](TForm2& chooser) {
+            chooser.SetDirectory(src);
+            chooser.BitBtn1->click();
+        });
+        (w.*opener)();
+        EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string());
+        EXPECT_EQ(w.StaticText2->Path(), out + "/");
+        EXPECT_EQ(w.Memo1->Lines, std::vector<std::string>{"earlier"});
+        EXPECT_EQ(w.ProgressBar1->value(), 30);
+        EXPECT_TRUE(NamesIn(out).empty());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(ExtractionQuestion));
+    EXPECT_EQ(boxes.shown[1].text, QString::fromUtf8(ConversionQuestion));
+}
+
+TEST_F(TreeCommands, ConversionTakesIcoFilesOfMoreThanNothingAndTheLaterFileWins)
+{
+    const std::string src = root / "src", out = root / "out";
+    for (const char* folder : {"/sub/deeper", "/other", "/x.ico"})
+        fs::create_directories(src + folder);
+    fs::create_directories(out);
+    WriteFile(src + "/A.ICO", SolidIco({255, 0, 0}));
+    WriteFile(src + "/Tool.ICO", SolidIco({0, 0, 255}));
+    for (const char* other : {"/a.icon", "/a.ic", "/a.ico.bak"})
+        WriteFile(src + other, SolidIco({0, 255, 0}));
+    WriteFile(src + "/empty.ico", {});
+    chmod((src + "/x.ico").c_str(), 0555); // a read-only folder is handed over as a file, of size 0
+    WriteFile(src + "/sub/x.ico", SolidIco({255, 255, 0}));
+    WriteFile(src + "/sub/deeper/x.ico", SolidIco({0, 255, 255}));
+    WriteFile(src + "/other/a.Ico", SolidIco({128, 0, 0}));
+    WriteFile(src + "/other/a.b.ico", SolidIco({0, 128, 0}));
+
+    TFrmMain& w = OpenWindow();
+    w.StaticText2->SetPath(out);
+    w.ProgressBar1->setMaximum(10);
+    w.ProgressBar1->setValue(3);
+    PaintWatcher watcher(w.StaticText1);
+    Run(&TFrmMain::N13Click, src, true);
+
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"A.bmp", "Tool.bmp", "a.bmp", "x.bmp"}));
+    const std::string canonical = fs::canonical(src).string();
+    EXPECT_EQ(ReadFile(out + "/A.bmp"), Rendered(src + "/A.ICO").EncodeBitmapFile());
+    EXPECT_EQ(ReadFile(out + "/Tool.bmp"), Rendered(src + "/Tool.ICO").EncodeBitmapFile());
+    EXPECT_EQ(ReadFile(out + "/x.bmp"), Rendered(src + "/sub/deeper/x.ico").EncodeBitmapFile());
+    EXPECT_EQ(ReadFile(out + "/a.bmp"),
+              Rendered(src + "/other/" + ListedLater(src + "/other", "a.Ico", "a.b.ico")).EncodeBitmapFile());
+
+    // The field was painted with every file as it was converted, never with a skipped one.
+    std::vector<std::string> painted;
+    for (const auto& seen : watcher.seen) {
+        EXPECT_EQ(seen.cursor, platform::crAppStart);
+        if (painted.empty() || painted.back() != seen.text)
+            painted.push_back(seen.text);
+    }
+    for (const char* converted : {"/A.ICO", "/Tool.ICO", "/sub/x.ico", "/sub/deeper/x.ico", "/other/a.b.ico"})
+        EXPECT_NE(std::find(painted.begin(), painted.end(), canonical + converted), painted.end()) << converted;
+    for (const char* skipped : {"/empty.ico", "/x.ico", "/a.icon"})
+        EXPECT_EQ(std::find(painted.begin(), painted.end(), canonical + skipped), painted.end()) << skipped;
+
+    EXPECT_EQ(w.StaticText1->Path(), canonical + "/sub/deeper/x.ico");
+    EXPECT_EQ(w.Image2->Picture(), BitmapPicture(Rendered(src + "/sub/deeper/x.ico")));
+    EXPECT_EQ(w.ProgressBar1->value(), 3);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TreeCommands, ABrokenIconEndsTheConversionWithItsMessage)
+{
+    const std::string src = root / "src", out = root / "out";
+    fs::create_directories(src + "/d1/d2");
+    fs::create_directories(out);
+    WriteFile(src + "/good.ico", SolidIco({255, 0, 0}));
+    WriteFile(src + "/d1/broken.ico", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'c', 'o', 'n'});
+    WriteFile(src + "/d1/d2/later.ico", SolidIco({0, 0, 255}));
+
+    TFrmMain& w = OpenWindow();
+    w.StaticText2->SetPath(out);
+    w.ProgressBar1->setValue(7);
+    Run(&TFrmMain::N13Click, src, true);
+
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{"good.bmp"});
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].kind, RecordingBoxes::Kind::Error);
+    EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Brisvane V2.3"));
+    EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Icon image is not valid."));
+    EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string() + "/d1/broken.ico");
+    // The failed rendering left the buffer white, and the preview shows it.
+    TBitmapBuffer white;
+    white.Fill(255);
+    EXPECT_EQ(w.Image2->Picture(), BitmapPicture(white));
+    EXPECT_EQ(w.ProgressBar1->value(), 7);
+    EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+} // namespace brisvane::app
