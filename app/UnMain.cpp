@@ -356,7 +356,18 @@ void TFrmMain::CreatePopupMenu()
     N3 = AddSeparator(PopupMenu1, "N3");
     n21 = AddItem(PopupMenu1, "n21", "退出(&Exit)");
     n19->setEnabled(false); // the window is shown
-    n20->setEnabled(false); // hiding needs the notification-area icon to come back from
+    n20->setEnabled(false); // until the notification-area icon is known to be there
+    connect(n19, &QAction::triggered, this, [this] { n19Click(); });
+    connect(n20, &QAction::triggered, this, [this] { n20Click(); });
+    tray1 = new platform::TantTaskbarIcon(ProgramIcon(), ApplicationTitle(), PopupMenu1, this);
+    tray1->setParent(this);
+    tray1->OnClick = [this] { n19Click(); };
+    tray1->OnAvailabilityChanged = [this](bool available) {
+        trayAvailable_ = available;
+        UpdateHideItem();
+    };
+    trayAvailable_ = tray1->Available();
+    UpdateHideItem();
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(n21, &QAction::triggered, this, [this] { n21Click(); });
     Image1->SetPopupMenu(PopupMenu1);
@@ -703,6 +714,34 @@ void TFrmMain::SpeedButton6Click()
 void TFrmMain::N1Click()
 {
     Guarded([&] { N16->trigger(); });
+}
+
+void TFrmMain::UpdateHideItem()
+{
+    n20->setEnabled(trayAvailable_ && !n19->isEnabled());
+}
+
+void TFrmMain::n19Click()
+{
+    Guarded([&] {
+        n19->setEnabled(false);
+        UpdateHideItem();
+        // The task-bar entry belongs to the window here: showing one shows the other. A showing
+        // from hidden runs FormShow; a restore from minimised does not.
+        if (!isVisible())
+            show();
+        if (isMinimized())
+            showNormal();
+    });
+}
+
+void TFrmMain::n20Click()
+{
+    Guarded([&] {
+        n20->setEnabled(false);
+        n19->setEnabled(true);
+        hide();
+    });
 }
 
 void TFrmMain::n21Click()

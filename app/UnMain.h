@@ -4,6 +4,7 @@
 #include <QString>
 #include <string>
 
+#include "platform/TrayIcon.h"
 #include "bitmaps/TBitmapBuffer.h"
 #include "icons/IconPreview.h"
 #include "icons/IconSource.h"
@@ -133,6 +134,11 @@ public:
     void SpeedButton6Click();
     void N1Click();
     void n21Click();
+    void n19Click();
+    void n20Click();
+
+    // The notification-area icon; owned by the window, so its end removes the icon.
+    platform::TantTaskbarIcon* tray1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -165,6 +171,11 @@ private:
     TBitmapBuffer* bitmapBuffer_; // owned by image2Picture_
     std::string openDialog2FileName_; // the name of the last icon file chosen, without its folder
     bool shownBefore_ = false;
+    bool trayAvailable_ = false;
+
+    // Hiding needs the notification-area icon to come back from: n20 is offered only while the
+    // window is shown and the desktop has a notification area.
+    void UpdateHideItem();
 };
 
 // The help box's twelve lines, with Windows line ends.
