@@ -16,6 +16,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Loaded by Qt or only looked up at run time, so dpkg-shlibdeps cannot see them: the xcb platform
 # plugin, Qt's Chinese translations, and the faces the window asks for in place of 宋体 and Arial.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
