@@ -4,10 +4,12 @@ set(CPACK_PACKAGE_NAME brisvane)
 set(CPACK_PACKAGE_VENDOR "Brisvane")
 set(CPACK_PACKAGE_CONTACT "Brisvane maintainers <maintainers@users.noreply.c-seed-b2b09072.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "extract the icons of Windows programs and turn icons into bitmaps")
+# Lines under 80 columns, none starting with ".", as dpkg shows them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Brisvane takes every icon out of Windows executables and libraries (PE32, PE32+, NE) and
-icon files and saves each as a single-image, 16-colour .ico file, one file or a whole folder
-tree at a time, and turns .ico files into 32 x 32, 8-bit .bmp files. The window speaks Chinese;
+    "Brisvane takes every icon out of Windows executables and libraries
+(PE32, PE32+, NE) and icon files and saves each as a single-image,
+16-colour .ico file, one file or a whole folder tree at a time, and it
+turns .ico files into 32 x 32, 8-bit .bmp files. The window speaks Chinese;
 brisvane-cli runs the same jobs without a window and writes the same bytes.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
