@@ -25,13 +25,13 @@ bool InHighlightBand(int x, int y)
 
 class Render : public ::testing::Test {
 protected:
-    std::string Ico(const DibSpec& spec, uint8_t colors = 0)
+    std::string Ico(const DibSpec& dib, uint8_t colors = 0)
     {
         IconEntry e;
-        e.width = static_cast<uint8_t>(spec.width);
-        e.height = static_cast<uint8_t>(spec.height);
+        e.width = static_cast<uint8_t>(dib.width);
+        e.height = static_cast<uint8_t>(dib.height);
         e.colorCount = colors;
-        e.block = MakeDib(spec);
+        e.block = MakeDib(dib);
         const std::string path = folder / ("icon" + std::to_string(files++) + ".ico");
         WriteFile(path, MakeIco({e}));
         return path;
@@ -46,11 +46,11 @@ protected:
 
 DibSpec Solid(int side, uint32_t argb)
 {
-    DibSpec spec;
-    spec.width = spec.height = side;
-    spec.bits = 24;
-    spec.pixel = [argb](int, int) { return argb; };
-    return spec;
+    DibSpec dib;
+    dib.width = dib.height = side;
+    dib.bits = 24;
+    dib.pixel = [argb](int, int) { return argb; };
+    return dib;
 }
 
 TEST_F(Render, SmallIconCoversOnlyItsCornerAndTheHighlightBandCoversIt)
@@ -69,12 +69,12 @@ TEST_F(Render, SmallIconCoversOnlyItsCornerAndTheHighlightBandCoversIt)
 
 TEST_F(Render, LargeIconIsCutNotScaled)
 {
-    DibSpec spec;
-    spec.width = spec.height = 48;
-    spec.bits = 24;
+    DibSpec dib;
+    dib.width = dib.height = 48;
+    dib.bits = 24;
     // A colour per column band, so that scaling would move the bands.
-    spec.pixel = [](int x, int) { return x < 20 ? 0x0000FFu : (x < 31 ? 0x00FF00u : 0xFFFF00u); };
-    Draw(Ico(spec));
+    dib.pixel = [](int x, int) { return x < 20 ? 0x0000FFu : (x < 31 ? 0x00FF00u : 0xFFFF00u); };
+    Draw(Ico(dib));
     for (int y = 2; y < 32; ++y) {
         EXPECT_EQ(buffer.Pixel(19, y), 252);
         EXPECT_EQ(buffer.Pixel(20, y), 250);
@@ -85,15 +85,15 @@ TEST_F(Render, LargeIconIsCutNotScaled)
 
 TEST_F(Render, MaskRule)
 {
-    DibSpec spec;
-    spec.width = spec.height = 32;
-    spec.bits = 4;
-    spec.table = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
+    DibSpec dib;
+    dib.width = dib.height = 32;
+    dib.bits = 4;
+    dib.table = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
     // Left: black under the mask (transparent). Middle: white under the mask (inverts).
     // Right: opaque red.
-    spec.pixel = [](int x, int) { return x < 10 ? 0u : (x < 20 ? 1u : 2u); };
-    spec.mask = [](int x, int) { return x < 20; };
-    Draw(Ico(spec, 16));
+    dib.pixel = [](int x, int) { return x < 10 ? 0u : (x < 20 ? 1u : 2u); };
+    dib.mask = [](int x, int) { return x < 20; };
+    Draw(Ico(dib, 16));
     EXPECT_EQ(buffer.Pixel(5, 10), White);
     EXPECT_EQ(buffer.Pixel(15, 10), Black);
     EXPECT_EQ(buffer.Pixel(25, 10), Red);
@@ -101,12 +101,12 @@ TEST_F(Render, MaskRule)
 
 TEST_F(Render, AlphaIsBlendedOverWhiteAndTheMaskIgnored)
 {
-    DibSpec spec;
-    spec.width = spec.height = 32;
-    spec.bits = 32;
-    spec.pixel = [](int x, int) { return x < 10 ? 0x00FF0000u : (x < 20 ? 0x80FF0000u : 0xFFFF0000u); };
-    spec.mask = [](int, int) { return true; };
-    Draw(Ico(spec));
+    DibSpec dib;
+    dib.width = dib.height = 32;
+    dib.bits = 32;
+    dib.pixel = [](int x, int) { return x < 10 ? 0x00FF0000u : (x < 20 ? 0x80FF0000u : 0xFFFF0000u); };
+    dib.mask = [](int, int) { return true; };
+    Draw(Ico(dib));
     EXPECT_EQ(buffer.Pixel(5, 10), White);
     // Red at alpha 128 over white: (255, 127, 127) reduced to the table.
     EXPECT_EQ(buffer.Pixel(15, 10), NearestBitmapIndex({255, 127, 127}));

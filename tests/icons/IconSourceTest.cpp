@@ -214,12 +214,12 @@ TEST_F(IconSourceTest, DecodesEveryBitDepth)
 
 TEST_F(IconSourceTest, OneBitIconKeepsItsTwoColoursAndMask)
 {
-    DibSpec spec;
-    spec.bits = 1;
-    spec.table = {Black, {255, 255, 255}};
-    spec.pixel = [](int x, int) { return x < 16 ? 1u : 0u; };
-    spec.mask = [](int, int y) { return y < 4; };
-    const auto pe = MakePe({Group(1, {Entry(32, 2, MakeDib(spec), 1)})});
+    DibSpec dib;
+    dib.bits = 1;
+    dib.table = {Black, {255, 255, 255}};
+    dib.pixel = [](int x, int) { return x < 16 ? 1u : 0u; };
+    dib.mask = [](int, int y) { return y < 4; };
+    const auto pe = MakePe({Group(1, {Entry(32, 2, MakeDib(dib), 1)})});
     const auto icon = source.Icon(Write(pe.bytes), 0);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->PixelColor(3, 10), (Rgb{255, 255, 255}));
@@ -231,15 +231,15 @@ TEST_F(IconSourceTest, OneBitIconKeepsItsTwoColoursAndMask)
 
 TEST_F(IconSourceTest, AlphaMakesTheMaskAndBlackensMaskedPixels)
 {
-    DibSpec spec;
-    spec.bits = 32;
+    DibSpec dib;
+    dib.bits = 32;
     // Left half transparent (alpha 127), right half opaque (alpha 128); one opaque pixel masked.
-    spec.pixel = [](int x, int) { return (x < 16 ? 0x7F000000u : 0x80000000u) | 0x00FF0000u; };
-    spec.mask = [](int x, int y) { return x == 20 && y == 5; };
+    dib.pixel = [](int x, int) { return (x < 16 ? 0x7F000000u : 0x80000000u) | 0x00FF0000u; };
+    dib.mask = [](int x, int y) { return x == 20 && y == 5; };
     const auto icon = IconIndex::Parse(ByteView()).Icon(0); // nothing in nothing
     EXPECT_FALSE(icon);
 
-    const Bytes ico = MakeIco({Entry(32, 0, MakeDib(spec), 1)});
+    const Bytes ico = MakeIco({Entry(32, 0, MakeDib(dib), 1)});
     const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->hasAlpha);
@@ -253,11 +253,11 @@ TEST_F(IconSourceTest, AlphaMakesTheMaskAndBlackensMaskedPixels)
 
 TEST_F(IconSourceTest, AllZeroAlphaIsNoAlpha)
 {
-    DibSpec spec;
-    spec.bits = 32;
-    spec.pixel = [](int, int) { return 0x000000FFu; };
-    spec.mask = [](int x, int) { return x == 0; };
-    const Bytes ico = MakeIco({Entry(32, 0, MakeDib(spec), 1)});
+    DibSpec dib;
+    dib.bits = 32;
+    dib.pixel = [](int, int) { return 0x000000FFu; };
+    dib.mask = [](int x, int) { return x == 0; };
+    const Bytes ico = MakeIco({Entry(32, 0, MakeDib(dib), 1)});
     const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->hasAlpha);
@@ -291,8 +291,8 @@ TEST_F(IconSourceTest, ScalesToThirtyTwoByPixelCentres)
     small.pixel = [](int x, int y) { return static_cast<uint32_t>(x << 16 | y); };
     DibSpec large = small;
     large.width = large.height = 64;
-    for (const auto& [spec, expect] : {std::pair{small, std::pair{7, 3}}, std::pair{large, std::pair{29, 13}}}) {
-        const Bytes ico = MakeIco({Entry(static_cast<uint8_t>(spec.width), 0, MakeDib(spec), 1)});
+    for (const auto& [dib, expect] : {std::pair{small, std::pair{7, 3}}, std::pair{large, std::pair{29, 13}}}) {
+        const Bytes ico = MakeIco({Entry(static_cast<uint8_t>(dib.width), 0, MakeDib(dib), 1)});
         const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, 32);
@@ -341,12 +341,12 @@ TEST_F(IconSourceTest, IconFileCountsAsOneIcon)
 
 TEST_F(IconSourceTest, IconFileBlockPastTheEndReadsZeros)
 {
-    DibSpec spec;
-    spec.bits = 4;
-    spec.table = {Black, Red};
-    spec.pixel = [](int, int) { return 1u; };
-    spec.mask = [](int, int) { return true; };
-    Bytes ico = MakeIco({Entry(32, 16, MakeDib(spec), 1)});
+    DibSpec dib;
+    dib.bits = 4;
+    dib.table = {Black, Red};
+    dib.pixel = [](int, int) { return 1u; };
+    dib.mask = [](int, int) { return true; };
+    Bytes ico = MakeIco({Entry(32, 16, MakeDib(dib), 1)});
     ico.resize(ico.size() - 128 - 8 * 16); // the whole mask and the top 8 colour rows are gone
     const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
     ASSERT_TRUE(image);
