@@ -19,5 +19,5 @@ for name in "${targets[@]}"; do
   echo "== $name for $minutes min" >&2
   build-fuzz/bin/${name}_fuzz -max_total_time=$((minutes * 60)) -dict=fuzz/dictionaries/$name.dict \
     -artifact_prefix="$findings/" -print_final_stats=1 -rss_limit_mb=2048 "$work" 2>&1 |
-    grep -E '^#[0-9]+ +(DONE|pulse)|^stat::|ERROR|SUMMARY|artifact' | tail -n 12
+    grep -E '^#[0-9]+[[:space:]]+(DONE|pulse)|^stat::|ERROR|SUMMARY|artifact' | tail -n 12
 done
