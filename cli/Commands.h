@@ -1,5 +1,6 @@
 #pragma once
 // The commands of brisvane-cli. Each returns the process's exit status.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ int ConvertTree(const std::vector<std::string>& args);
 
 // Throws EFOpenError unless `path` exists and can be opened for reading as a file.
 void RequireReadableFile(const std::string& path);
+
+// The root of a tree command without trailing "/" (the root "/" stays), or nothing after saying
+// on stderr that it is not a folder.
+std::optional<std::string> TreeRoot(const std::string& path);
 
 // Prints "brisvane-cli: message" and a hint to --help on stderr; returns ExitUsage.
 int UsageError(const std::string& message);

@@ -15,7 +15,7 @@ int Convert(const std::vector<std::string>& args)
     if (!parsed)
         return ExitUsage;
     const std::string& icon = parsed->input;
-    const std::string name = BitmapNameFor(icon.substr(icon.rfind('/') == std::string::npos ? 0 : icon.rfind('/') + 1));
+    const std::string name = BitmapNameFor(NameOf(icon));
     std::string output = parsed->output.empty() ? name : parsed->output;
     struct stat info;
     if (!parsed->output.empty() && (output.back() == '/' || (stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))))

@@ -1,5 +1,4 @@
 #include <iostream>
-#include <sys/stat.h>
 
 #include "Arguments.h"
 #include "Commands.h"
@@ -18,14 +17,9 @@ int ConvertTree(const std::vector<std::string>& args)
     const auto parsed = ParseJobArguments("convert-tree", "DIR", args, true);
     if (!parsed)
         return ExitUsage;
-    std::string root = parsed->input;
-    struct stat info;
-    if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::cerr << "brisvane-cli: " << root << " is not a folder\n";
+    const auto root = TreeRoot(parsed->input);
+    if (!root)
         return ExitFailed;
-    }
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
     const std::string outputFolder = WithoutTrailingSlash(parsed->output.empty() ? "." : parsed->output);
 
     TBitmapBuffer buffer;
@@ -40,7 +34,7 @@ int ConvertTree(const std::vector<std::string>& args)
     };
     bool stopped = false;
     try {
-        WalkFolders(root, queue, [&](const std::string& currentDir, const SearchRec& entry) {
+        WalkFolders(*root, queue, [&](const std::string& currentDir, const SearchRec& entry) {
             ++files;
             try {
                 switch (ConvertTreeFile(buffer, state, currentDir, entry, outputFolder, LayoutPreviewWidth,

@@ -1,6 +1,4 @@
 #include <iostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Arguments.h"
 #include "Commands.h"
@@ -10,17 +8,6 @@
 #include "walk/FolderWalk.h"
 
 namespace brisvane::cli {
-namespace {
-
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-} // namespace
-
 // The folder-tree extraction without its question: the same walk and the same file action.
 int ExtractTree(const std::vector<std::string>& args)
 {
@@ -29,11 +16,9 @@ int ExtractTree(const std::vector<std::string>& args)
         return ExitUsage;
     const std::string& root = parsed->input;
     const std::string folder = parsed->output.empty() ? "." : parsed->output;
-    struct stat info;
-    if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::cerr << "brisvane-cli: " << root << " is not a folder\n";
+    const auto treeRoot = TreeRoot(root);
+    if (!treeRoot)
         return ExitFailed;
-    }
 
     const std::string outputFolder = WithoutTrailingSlash(folder);
     IconSource source;
@@ -53,7 +38,7 @@ int ExtractTree(const std::vector<std::string>& args)
     WalkHooks walkHooks;
     walkHooks.enteringFolder = [&](const std::string& dir) { currentFolder = dir; };
     WalkFolders(
-        WithoutTrailingSlashes(root), queue,
+        *treeRoot, queue,
         [&](const std::string& currentDir, const SearchRec& entry) {
             ++files;
             const IconSaveTally tally =

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,19 @@ void RequireReadableFile(const std::string& path)
     close(fd);
     if (folder)
         throw EFOpenError(path);
+}
+
+std::optional<std::string> TreeRoot(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::cerr << "brisvane-cli: " << path << " is not a folder\n";
+        return std::nullopt;
+    }
+    std::string root = path;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
 }
 
 } // namespace brisvane::cli

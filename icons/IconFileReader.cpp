@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ChooseIconEntry.h"
+#include "IconDirectory.h"
 #include "DibLayout.h"
 #include "Errors.h"
 #include "ImageBlock.h"
@@ -76,23 +77,16 @@ DecodedIcon DecodeIconFile(ByteView stored)
             return {DefaultApplicationIcon(), 0, 0};
 
         const uint16_t count = stored.U16(4);
-        if (count == 0 || !stored.Has(6, uint64_t{count} * 16))
-            throw EInvalidGraphic::Icon();
-        std::vector<IconEntrySize> sizes;
-        sizes.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            sizes.push_back({stored.U8(6 + 16 * i), stored.U8(7 + 16 * i), stored.U16(8 + 16 * i)});
-        const uint64_t entry = 6 + 16 * uint64_t{ChooseIconEntry(sizes, IconReference{})};
+        if (count == 0)
+            throw EInvalidGraphic::Icon(); // a directory cut short throws EReadError below
+        const uint64_t entry =
+            6 + 16 * uint64_t{ChooseIconEntry(ReadIconEntrySizes(stored, 6, count, 16), IconReference{})};
         const int width = stored.U8(entry);
         const int height = stored.U8(entry + 1);
         if (width == 0 || height == 0)
             throw EInvalidGraphic::Icon();
 
-        // The block may run past the end of the file; it reads zeros there.
-        const uint32_t size = stored.U32(entry + 8);
-        const uint32_t offset = stored.U32(entry + 12);
-        const uint64_t kept = offset < stored.size() ? std::min<uint64_t>(size, stored.size() - offset) : 0;
-        const ImageBlock block{kept ? stored.Sub(offset, kept) : ByteView(), size};
+        const ImageBlock block = IconFileEntryBlock(stored, entry);
         const auto layout = ReadDibLayout(block); // a PNG or any other non-bitmap fails here
         if (!layout)
             throw EInvalidGraphic::Icon();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ChooseIconEntry.h"
+#include "IconDirectory.h"
 
 namespace brisvane {
 namespace {
@@ -14,25 +15,14 @@ constexpr uint16_t NeRtGroupIcon = 0x800E;
 constexpr uint32_t HighBit = 0x80000000;
 constexpr int IconSide = 32;
 
-std::vector<IconEntrySize> ReadEntrySizes(ByteView directory, uint64_t first, uint32_t count, uint32_t entrySize)
-{
-    std::vector<IconEntrySize> sizes;
-    sizes.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t at = first + uint64_t{i} * entrySize;
-        sizes.push_back({directory.U8(at), directory.U8(at + 1), directory.U16(at + 2)});
-    }
-    return sizes;
-}
-
 // A group: 6-byte header, then 14-byte entries ending with the image's id. The id of the image
 // the choice rule picks, when the group has at least one entry and all of them are present.
 std::optional<uint16_t> ChosenIdOfGroup(ByteView group)
 {
     const uint16_t count = group.U16(4);
-    if (count == 0 || !group.Has(6, uint64_t{count} * 14))
+    if (count == 0)
         return std::nullopt;
-    const size_t chosen = ChooseIconEntry(ReadEntrySizes(group, 6, count, 14), IconReference{});
+    const size_t chosen = ChooseIconEntry(ReadIconEntrySizes(group, 6, count, 14), IconReference{});
     return group.U16(6 + chosen * 14 + 12);
 }
 
@@ -289,15 +279,8 @@ void IconIndex::ParseIco()
 std::optional<ImageBlock> IconIndex::IcoChosenBlock() const
 {
     const uint16_t count = file_.U16(4);
-    if (!file_.Has(6, uint64_t{count} * 16))
-        return std::nullopt;
-    const size_t chosen = ChooseIconEntry(ReadEntrySizes(file_, 6, count, 16), IconReference{});
-    const uint64_t entry = 6 + chosen * 16;
-    const uint32_t size = file_.U32(entry + 8);
-    const uint32_t offset = file_.U32(entry + 12);
-    // A block running past the end of the file reads zeros there.
-    const uint64_t stored = offset < file_.size() ? std::min<uint64_t>(size, file_.size() - offset) : 0;
-    return ImageBlock{offset < file_.size() ? file_.Sub(offset, stored) : ByteView(), size};
+    const size_t chosen = ChooseIconEntry(ReadIconEntrySizes(file_, 6, count, 16), IconReference{});
+    return IconFileEntryBlock(file_, 6 + chosen * 16);
 }
 
 // --- queries ----------------------------------------------------------------------------------

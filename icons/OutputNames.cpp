@@ -2,10 +2,15 @@
 
 namespace brisvane {
 
-std::string BaseNameOf(const std::string& path)
+std::string NameOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string BaseNameOf(const std::string& path)
+{
+    const std::string name = NameOf(path);
     // Everything before the first "."; a name without one has an empty base ($0.ico, $1.ico...).
     const auto dot = name.find('.');
     return dot == std::string::npos ? std::string() : name.substr(0, dot);

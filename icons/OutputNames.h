@@ -4,8 +4,11 @@
 
 namespace brisvane {
 
-// The name part of a path (after its last "/"), cut before its first ".": a.b.exe gives a, and a
-// name without "." gives "".
+// The name part of a path: everything after its last "/".
+std::string NameOf(const std::string& path);
+
+// The name part of a path, cut before its first ".": a.b.exe gives a, and a name without "."
+// gives "".
 std::string BaseNameOf(const std::string& path);
 
 // The output folder with one trailing "/" removed, so that joining adds exactly one.
