@@ -540,7 +540,7 @@ void TFrmMain::N12Click()
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog2);
         if (!chosen)
             return;
-        openDialog2FileName_ = chosen->substr(chosen->rfind('/') == std::string::npos ? 0 : chosen->rfind('/') + 1);
+        openDialog2FileName_ = NameOf(*chosen);
         StaticText1->SetPath(*chosen);
         try {
             FrameRect = RenderIconFile(*bitmapBuffer_, StaticText1->Path(), Image2->width(), Image2->height());
