@@ -17,16 +17,6 @@ std::string TrimControlCharacters(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-std::string LowerCaseLetters(const std::string& text)
-{
-    std::string lowered = text;
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
-}
-
 std::string LowerCasedWhereSame(const std::string& path)
 {
     const std::string lowered = LowerCaseLetters(path);

@@ -2,6 +2,15 @@
 
 namespace brisvane {
 
+std::string LowerCaseLetters(const std::string& text)
+{
+    std::string lowered = text;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 std::string NameOf(const std::string& path)
 {
     const auto slash = path.rfind('/');

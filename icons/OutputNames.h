@@ -4,6 +4,9 @@
 
 namespace brisvane {
 
+// Only the letters A to Z lowered; every other byte, UTF-8 or not, stays as it is.
+std::string LowerCaseLetters(const std::string& text);
+
 // The name part of a path: everything after its last "/".
 std::string NameOf(const std::string& path);
 

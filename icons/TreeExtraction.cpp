@@ -9,11 +9,7 @@ std::string LowerExtension(const std::string& name)
     const auto dot = name.rfind('.');
     if (dot == std::string::npos)
         return {};
-    std::string extension = name.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    return LowerCaseLetters(name.substr(dot + 1));
 }
 
 bool ExtensionAccepted(const std::string& fileExt, const std::string& extensionList)
