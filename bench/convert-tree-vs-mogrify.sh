@@ -24,10 +24,4 @@ hyperfine -N -i --warmup 2 --runs 10 --export-json "$json" \
   --prepare "bash -c 'rm -rf $out && mkdir $out'" \
   -n brisvane "$cli convert-tree $icons -o $out --keep-going" \
   -n mogrify "bash -c 'mogrify -path $out -format bmp $icons/*.ico'"
-python3 - "$json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-ours, peer = results["brisvane"]["median"], results["mogrify"]["median"]
-verdict = "met" if ours / peer <= 0.05 else "NOT met"
-print(f"median brisvane {ours*1000:.1f} ms, mogrify {peer*1000:.1f} ms, ratio {ours/peer:.4f} (target <= 0.05: {verdict})")
-PY
+"$here/bench/median-ratio.py" "$json" brisvane mogrify 0.05

@@ -14,10 +14,4 @@ hyperfine -N --warmup 2 --runs 15 --export-json "$json" \
   --prepare "bash -c 'rm -rf $out && mkdir $out'" \
   -n brisvane "$cli extract-tree $corpus -o $out" \
   -n wrestool "bash -c 'wrestool -x -t 14 -o $out $corpus/* 2>/dev/null; true'"
-python3 - "$json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-ours, peer = results["brisvane"]["median"], results["wrestool"]["median"]
-verdict = "met" if ours / peer <= 0.1 else "NOT met"
-print(f"median brisvane {ours*1000:.1f} ms, wrestool {peer*1000:.1f} ms, ratio {ours/peer:.3f} (target <= 0.1: {verdict})")
-PY
+"$here/bench/median-ratio.py" "$json" brisvane wrestool 0.1

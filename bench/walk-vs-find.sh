@@ -39,10 +39,5 @@ json=$(mktemp)
 hyperfine -N --warmup 2 --runs 10 --export-json "$json" \
   -n walk "$walk $tree" \
   -n find "bash -c 'find $tree -type f | wc -l'"
-python3 - "$json" <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-ours, find = results["walk"]["median"], results["find"]["median"]
-print(f"median walk {ours*1000:.1f} ms, find {find*1000:.1f} ms, ratio {ours/find:.2f} (target <= 2)")
-PY
+"$here/bench/median-ratio.py" "$json" walk find 2
 rm -f "$json"
