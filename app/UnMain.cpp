@@ -615,7 +615,7 @@ void TFrmMain::Button1Click()
         WalkFromSource(
             [&](const std::string& currentDir, const SearchRec& entry) {
                 ExtractTreeFile(iconSource_, image1Picture_, TreeExtraction, currentDir, entry.Name,
-                                StaticText2->Path(), hooks);
+                                StaticText2->Path(), hooks, entry.FolderFd());
             },
             [&] { ProgressBar1->setValue(0); });
     });

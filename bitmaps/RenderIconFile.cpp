@@ -95,12 +95,12 @@ void DrawBevelFrame(TBitmapBuffer& buffer, Rect& rect, Rgb top, Rgb bottom, int 
     ++rect.bottom;
 }
 
-Rect RenderIconFile(TBitmapBuffer& buffer, const std::string& path, int previewWidth, int previewHeight)
+Rect RenderIconFile(TBitmapBuffer& buffer, const FileLocation& file, int previewWidth, int previewHeight)
 {
     buffer.Fill(White);
     {
         const auto workIcon = std::make_unique<TIcon>();
-        workIcon->LoadIconFile(path);
+        workIcon->LoadIconFile(file);
         const IconImage& image = workIcon->DecodedImage();
         DrawIconImage(buffer, image, workIcon->IconWidth(), workIcon->IconHeight());
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TBitmapBuffer.h"
+#include "icons/FileLocation.h"
 #include "icons/IconImage.h"
 
 namespace brisvane {
@@ -22,7 +23,11 @@ constexpr Rgb ButtonShadow{0x80, 0x80, 0x80};
 // the buffer, then the frame of a preview of previewWidth x previewHeight. Returns the frame's
 // innermost rectangle. A failure (EFOpenError, EReadError, EInvalidGraphic) leaves the buffer
 // all white; the icon object is released on every path.
-Rect RenderIconFile(TBitmapBuffer& buffer, const std::string& path, int previewWidth, int previewHeight);
+Rect RenderIconFile(TBitmapBuffer& buffer, const FileLocation& file, int previewWidth, int previewHeight);
+inline Rect RenderIconFile(TBitmapBuffer& buffer, const std::string& path, int previewWidth, int previewHeight)
+{
+    return RenderIconFile(buffer, FileLocation::Path(path), previewWidth, previewHeight);
+}
 
 // Draws an image at (0, 0), cut to the buffer. Without alpha: opaque pixels take the nearest
 // index, masked ones combine it with the present index by exclusive or. With alpha: blended over

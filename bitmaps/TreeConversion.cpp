@@ -25,7 +25,9 @@ TreeConversionResult ConvertTreeFile(TBitmapBuffer& buffer, TreeConversionState&
     state.OutputFileName = JoinPath(outputFolder, state.BaseName);
     if (hooks.converting)
         hooks.converting(state.CurrentFile);
-    RenderIconFile(buffer, state.CurrentFile, previewWidth, previewHeight);
+    // Opened by its name in the open folder: the full path may exceed the system's limit.
+    RenderIconFile(buffer, FileLocation::In(entry.FolderFd(), entry.Name, state.CurrentFile), previewWidth,
+                   previewHeight);
     try {
         buffer.SaveBitmapFile(state.OutputFileName);
     } catch (const std::exception& failure) {

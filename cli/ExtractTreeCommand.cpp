@@ -42,7 +42,7 @@ int ExtractTree(const std::vector<std::string>& args)
         [&](const std::string& currentDir, const SearchRec& entry) {
             ++files;
             const IconSaveTally tally =
-                ExtractTreeFile(source, preview, state, currentDir, entry.Name, outputFolder, hooks);
+                ExtractTreeFile(source, preview, state, currentDir, entry.Name, outputFolder, hooks, entry.FolderFd());
             written += tally.written;
             failed += tally.failed;
             progress.Show(std::to_string(files) + " files scanned, " + std::to_string(written) +

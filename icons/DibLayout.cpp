@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace brisvane {
 
@@ -40,29 +41,35 @@ std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
     return layout;
 }
 
-// Bytes past the stored ones read zero, so only the stored part needs looking at.
+// Bytes past the stored ones read zero, so only the stored part needs looking at; it is read a
+// piece at a time, however large the block declares itself.
 bool DibLayout::HasAlpha(const ImageBlock& block) const
 {
     if (bitCount != 32)
         return false;
-    const uint64_t stored = block.stored.size();
-    const uint8_t* bytes = block.stored.data();
+    const uint64_t stored = block.StoredSize();
+    constexpr uint64_t Piece = 64 * 1024; // a multiple of 4: pieces keep pixels whole
+    std::vector<uint8_t> bytes;
     for (int64_t row = 0; row < height; ++row) {
         const uint64_t start = colorOffset + colorStride * static_cast<uint64_t>(row);
         if (start >= stored)
             break;
         const uint64_t end = std::min<uint64_t>(start + 4 * static_cast<uint64_t>(width), stored);
-        for (uint64_t at = start + 3; at < end; at += 4)
-            if (bytes[at] != 0)
-                return true;
+        for (uint64_t from = start; from < end; from += Piece) {
+            const uint64_t length = std::min(Piece, end - from);
+            bytes.resize(static_cast<size_t>(length));
+            block.Read(from, length, bytes.data());
+            for (size_t at = 3; at < bytes.size(); at += 4)
+                if (bytes[at] != 0)
+                    return true;
+        }
     }
     return false;
 }
 
 namespace {
 
-// The sampling loop over any byte reader: a plain pointer when the block is stored whole, the
-// zero-extending reader when it runs past the end of the file.
+// The sampling loop over the block's zero-extending reader.
 template <typename ReadByte>
 void SampleInto(IconImage& image, const DibLayout& layout, const std::array<Rgb, 256>& table, ReadByte read)
 {
@@ -114,13 +121,7 @@ IconImage DibLayout::Sample(const ImageBlock& block, int width, int height) cons
     std::array<Rgb, 256> table{};
     for (uint64_t i = 0; i < tableEntries; ++i)
         table[i] = {block.U8(40 + 4 * i + 2), block.U8(40 + 4 * i + 1), block.U8(40 + 4 * i)};
-    const uint64_t end = maskOffset + maskStride * static_cast<uint64_t>(this->height);
-    if (end <= block.stored.size()) {
-        const uint8_t* bytes = block.stored.data();
-        SampleInto(image, *this, table, [bytes](uint64_t at) { return bytes[at]; });
-    } else {
-        SampleInto(image, *this, table, [&block](uint64_t at) { return block.U8(at); });
-    }
+    SampleInto(image, *this, table, [&block](uint64_t at) { return block.U8(at); });
     return image;
 }
 

@@ -46,12 +46,27 @@ IconImage SamplePng(const PngPixels& png, int width, int height)
     return image;
 }
 
+// PNG images inside icons stay far below this; a block declaring more is not decoded.
+constexpr uint64_t MaxPngBytes = 64 * 1024 * 1024;
+
+bool BlockIsPng(const ImageBlock& block)
+{
+    const std::vector<uint8_t> signature = block.Bytes(0, std::min<uint64_t>(8, block.StoredSize()));
+    return IsPng(ByteView(signature.data(), signature.size()));
+}
+
+std::vector<uint8_t> PngBytes(const ImageBlock& block)
+{
+    return block.Bytes(0, std::min(block.StoredSize(), MaxPngBytes));
+}
+
 } // namespace
 
 std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block)
 {
-    if (IsPng(block.stored)) {
-        const auto size = ReadPngSize(block.stored);
+    if (BlockIsPng(block)) {
+        const std::vector<uint8_t> bytes = PngBytes(block);
+        const auto size = ReadPngSize(ByteView(bytes.data(), bytes.size()));
         if (!size)
             return std::nullopt;
         return IconBlockInfo{size->width, size->height, 32, true};
@@ -67,8 +82,9 @@ std::optional<IconImage> DecodeIconBlock(const ImageBlock& block, int width, int
 {
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    if (IsPng(block.stored)) {
-        const auto png = DecodePng(block.stored);
+    if (BlockIsPng(block)) {
+        const std::vector<uint8_t> bytes = PngBytes(block);
+        const auto png = DecodePng(ByteView(bytes.data(), bytes.size()));
         if (!png)
             return std::nullopt;
         IconImage image = SamplePng(*png, width, height);

@@ -18,12 +18,12 @@ std::vector<IconEntrySize> ReadIconEntrySizes(ByteView directory, uint64_t first
     return sizes;
 }
 
-ImageBlock IconFileEntryBlock(ByteView file, uint64_t entry)
+ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, ByteView directory, uint64_t entry)
 {
-    const uint32_t size = file.U32(entry + 8);
-    const uint32_t offset = file.U32(entry + 12);
-    const uint64_t stored = offset < file.size() ? std::min<uint64_t>(size, file.size() - offset) : 0;
-    return ImageBlock{stored ? file.Sub(offset, stored) : ByteView(), size};
+    const uint32_t size = directory.U32(entry + 8);
+    const uint32_t offset = directory.U32(entry + 12);
+    const uint64_t stored = offset < file->Size() ? std::min<uint64_t>(size, file->Size() - offset) : 0;
+    return ImageBlock(file, offset, stored, size);
 }
 
 } // namespace brisvane

@@ -2,8 +2,10 @@
 // What icon directories share, in icon files and in executables' groups: the entries' sizes for
 // the choice rule, and an icon file entry's image block.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "ByteSource.h"
 #include "ByteView.h"
 #include "ChooseIconEntry.h"
 #include "ImageBlock.h"
@@ -15,8 +17,8 @@ namespace brisvane {
 std::vector<IconEntrySize> ReadIconEntrySizes(ByteView directory, uint64_t first, uint32_t count,
                                               uint32_t entrySize);
 
-// The block an icon file's 16-byte entry at `entry` names: its size and offset as stored; a block
-// running past the end of the file reads zeros there.
-ImageBlock IconFileEntryBlock(ByteView file, uint64_t entry);
+// The block an icon file's 16-byte entry at `entry` of `directory` names in `file`: its size and
+// offset as stored; a block running past the end of the file reads zeros there.
+ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, ByteView directory, uint64_t entry);
 
 } // namespace brisvane

@@ -1,35 +1,16 @@
 #include "IconFileReader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ChooseIconEntry.h"
 #include "IconDirectory.h"
 #include "DibLayout.h"
 #include "Errors.h"
 #include "ImageBlock.h"
+#include "PositionalFile.h"
 
 namespace brisvane {
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 void CheckType(ByteView bytes)
 {
@@ -40,53 +21,44 @@ void CheckType(ByteView bytes)
 
 } // namespace
 
-std::vector<uint8_t> LoadIconFileBytes(const std::string& path)
+LoadedIconFile LoadIconFile(const FileLocation& location)
 {
-    // O_NONBLOCK: a FIFO or device must not hold the program; only regular files are read.
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info;
-    if (file.get() < 0 || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw EFOpenError(path);
-
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() + 4096); // the file grew since fstat
-        const ssize_t got = read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EReadError();
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    bytes.resize(filled);
-    if (bytes.size() < 6)
+    auto file = PositionalFile::Open(location);
+    if (!file)
+        throw EFOpenError(location.path);
+    if (file->Size() < 6)
         throw EReadError();
-    CheckType(ByteView(bytes.data(), bytes.size()));
-    return bytes;
+    LoadedIconFile loaded;
+    loaded.directory = file->Bytes(0, 6);
+    CheckType(ByteView(loaded.directory.data(), 6));
+    // As many entries as the file holds; decoding finds out whether they are all there.
+    const uint64_t entries = std::min<uint64_t>(16 * uint64_t{ByteView(loaded.directory.data(), 6).U16(4)},
+                                                file->Size() - 6);
+    const std::vector<uint8_t> rest = file->Bytes(6, static_cast<size_t>(entries));
+    loaded.directory.insert(loaded.directory.end(), rest.begin(), rest.end());
+    loaded.file = std::move(file);
+    return loaded;
 }
 
-DecodedIcon DecodeIconFile(ByteView stored)
+DecodedIcon DecodeIconFile(const LoadedIconFile& icon)
 {
+    const ByteView directory(icon.directory.data(), icon.directory.size());
     try {
-        CheckType(stored);
-        if (stored.U16(2) == 0)
+        CheckType(directory);
+        if (directory.U16(2) == 0)
             return {DefaultApplicationIcon(), 0, 0};
 
-        const uint16_t count = stored.U16(4);
+        const uint16_t count = directory.U16(4);
         if (count == 0)
             throw EInvalidGraphic::Icon(); // a directory cut short throws EReadError below
         const uint64_t entry =
-            6 + 16 * uint64_t{ChooseIconEntry(ReadIconEntrySizes(stored, 6, count, 16), IconReference{})};
-        const int width = stored.U8(entry);
-        const int height = stored.U8(entry + 1);
+            6 + 16 * uint64_t{ChooseIconEntry(ReadIconEntrySizes(directory, 6, count, 16), IconReference{})};
+        const int width = directory.U8(entry);
+        const int height = directory.U8(entry + 1);
         if (width == 0 || height == 0)
             throw EInvalidGraphic::Icon();
 
-        const ImageBlock block = IconFileEntryBlock(stored, entry);
+        const ImageBlock block = IconFileEntryBlock(icon.file, directory, entry);
         const auto layout = ReadDibLayout(block); // a PNG or any other non-bitmap fails here
         if (!layout)
             throw EInvalidGraphic::Icon();
@@ -94,6 +66,14 @@ DecodedIcon DecodeIconFile(ByteView stored)
     } catch (const EReadError&) {
         throw EInvalidGraphic::Icon();
     }
+}
+
+DecodedIcon DecodeIconFile(ByteView stored)
+{
+    LoadedIconFile icon;
+    icon.file = std::make_shared<MemoryByteSource>(stored);
+    icon.directory.assign(stored.data(), stored.data() + std::min<size_t>(stored.size(), 6 + 16 * 65535));
+    return DecodeIconFile(icon);
 }
 
 IconImage DefaultApplicationIcon()

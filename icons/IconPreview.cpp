@@ -11,9 +11,9 @@ IconPreview::IconPreview()
     picture_.Assign(std::move(icon));
 }
 
-void IconPreview::Put(IconSource& source, const std::string& path, int index)
+void IconPreview::Put(IconSource& source, const FileLocation& file, int index)
 {
-    icon_->SetImage(source.Icon(path, index));
+    icon_->SetImage(source.Icon(file, index));
 }
 
 } // namespace brisvane

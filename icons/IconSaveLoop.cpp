@@ -5,7 +5,7 @@
 
 namespace brisvane {
 
-IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const std::string& sourcePath,
+IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const FileLocation& sourceFile,
                               const std::string& outputFolder, const std::string& baseName, int passes,
                               const IconSaveHooks& hooks)
 {
@@ -13,7 +13,7 @@ IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const st
     for (int index = 0; index < passes; ++index) {
         tally.lastOutputFileName = IconFileName(outputFolder, baseName, index);
         const std::string& outputFileName = tally.lastOutputFileName;
-        preview.Put(source, sourcePath, index);
+        preview.Put(source, sourceFile, index);
         if (hooks.afterPut)
             hooks.afterPut(index);
         if (!preview.IsEmpty()) {

@@ -22,11 +22,17 @@ struct IconSaveTally {
     std::string lastOutputFileName; // the name built in the last pass
 };
 
-// For index 0 to passes - 1: put icon index of `sourcePath` into the preview and, when it is not
+// For index 0 to passes - 1: put icon index of `sourceFile` into the preview and, when it is not
 // empty, save it as IconFileName(outputFolder, baseName, index). A failed save is handed to
 // hooks.failed and the loop goes on.
-IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const std::string& sourcePath,
+IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const FileLocation& sourceFile,
                               const std::string& outputFolder, const std::string& baseName, int passes,
                               const IconSaveHooks& hooks);
+inline IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const std::string& sourcePath,
+                                     const std::string& outputFolder, const std::string& baseName, int passes,
+                                     const IconSaveHooks& hooks)
+{
+    return SaveIconsOfFile(source, preview, FileLocation::Path(sourcePath), outputFolder, baseName, passes, hooks);
+}
 
 } // namespace brisvane

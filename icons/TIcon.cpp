@@ -1,8 +1,9 @@
 #include "TIcon.h"
 
+#include <algorithm>
+
 #include "Errors.h"
 #include "IconEncoder.h"
-#include "IconFileReader.h"
 #include "WholeFileWriter.h"
 
 namespace brisvane {
@@ -10,24 +11,33 @@ namespace brisvane {
 void TIcon::SetImage(std::optional<IconImage> image)
 {
     image_ = std::move(image);
-    stored_.reset();
+    encoded_.reset();
+    loaded_.reset();
     decodedWidth_ = decodedHeight_ = 0;
 }
 
-void TIcon::LoadIconFile(const std::string& path)
+void TIcon::LoadIconFile(const FileLocation& location)
 {
-    std::vector<uint8_t> bytes = LoadIconFileBytes(path);
+    LoadedIconFile loaded = brisvane::LoadIconFile(location);
     image_.reset();
-    stored_ = std::move(bytes);
+    encoded_.reset();
+    loaded_ = std::move(loaded);
     decodedWidth_ = decodedHeight_ = 0;
+}
+
+std::optional<std::vector<uint8_t>> TIcon::StoredBytes() const
+{
+    if (loaded_)
+        return loaded_->file->Bytes(0, static_cast<size_t>(loaded_->file->Size()));
+    return encoded_;
 }
 
 const IconImage& TIcon::DecodedImage()
 {
     if (!image_) {
-        if (!stored_)
+        if (!loaded_)
             throw EInvalidGraphic::Icon();
-        DecodedIcon decoded = DecodeIconFile(ByteView(stored_->data(), stored_->size()));
+        DecodedIcon decoded = DecodeIconFile(*loaded_);
         image_ = std::move(decoded.image);
         decodedWidth_ = decoded.width;
         decodedHeight_ = decoded.height;
@@ -38,12 +48,22 @@ const IconImage& TIcon::DecodedImage()
 void TIcon::SaveIconFile(const std::string& path)
 {
     WholeFileWriter file(path);
-    if (!stored_) {
-        if (!image_)
-            throw EInvalidGraphic::Icon();
-        stored_ = EncodeIconImage(*image_);
+    if (loaded_) {
+        // Copied a piece at a time: an icon file can be of any size.
+        constexpr uint64_t Piece = 1 << 20;
+        const ByteSource& source = *loaded_->file;
+        for (uint64_t at = 0; at < source.Size(); at += Piece) {
+            const std::vector<uint8_t> bytes = source.Bytes(at, static_cast<size_t>(std::min(Piece, source.Size() - at)));
+            file.Write(bytes.data(), bytes.size());
+        }
+    } else {
+        if (!encoded_) {
+            if (!image_)
+                throw EInvalidGraphic::Icon();
+            encoded_ = EncodeIconImage(*image_);
+        }
+        file.Write(encoded_->data(), encoded_->size());
     }
-    file.Write(stored_->data(), stored_->size());
     file.Commit();
 }
 

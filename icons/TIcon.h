@@ -1,10 +1,13 @@
 #pragma once
-// The icon object: its image, the stored bytes of one icon file, both, or neither (empty).
+// The icon object: its image, the stored bytes of one icon file (encoded from the image, or a
+// loaded file read where it lies), both, or neither (empty).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FileLocation.h"
+#include "IconFileReader.h"
 #include "IconImage.h"
 #include "TGraphic.h"
 
@@ -12,12 +15,13 @@ namespace brisvane {
 
 class TIcon : public TGraphic {
 public:
-    bool Empty() const { return !image_ && !stored_; }
+    bool Empty() const { return !image_ && !encoded_ && !loaded_; }
 
     // A new image (or none, which leaves the object empty) drops the old image and stored bytes.
     void SetImage(std::optional<IconImage> image);
     const std::optional<IconImage>& Image() const { return image_; }
-    const std::optional<std::vector<uint8_t>>& StoredBytes() const { return stored_; }
+    // The bytes a save writes; a loaded file's are read from it now.
+    std::optional<std::vector<uint8_t>> StoredBytes() const;
 
     // Writes the stored bytes unchanged, or encodes the image once and keeps the result as the
     // stored bytes. Throws EFCreateError, EInvalidGraphic or EWriteError; the target is written
@@ -25,9 +29,11 @@ public:
     void SaveIconFile(const std::string& path);
     void SaveToFile(const std::string& path) override { SaveIconFile(path); }
 
-    // Takes the whole icon file in and checks its type; the image is chosen and decoded at first
-    // use. Throws EFOpenError, EReadError or EInvalidGraphic, keeping what was held before.
-    void LoadIconFile(const std::string& path);
+    // Takes the icon file's header and directory in and checks its type; the image is chosen
+    // and read at first use. Throws EFOpenError, EReadError or EInvalidGraphic, keeping what was
+    // held before.
+    void LoadIconFile(const FileLocation& location);
+    void LoadIconFile(const std::string& path) { LoadIconFile(FileLocation::Path(path)); }
 
     // The decoded size, or the large-icon size (32) where it is 0. Never decodes.
     int IconWidth() const { return decodedWidth_ ? decodedWidth_ : LargeIconSize; }
@@ -41,7 +47,8 @@ public:
 
 protected:
     std::optional<IconImage> image_;
-    std::optional<std::vector<uint8_t>> stored_;
+    std::optional<std::vector<uint8_t>> encoded_;
+    std::optional<LoadedIconFile> loaded_;
     int decodedWidth_ = 0;
     int decodedHeight_ = 0;
 };

@@ -19,20 +19,23 @@ bool ExtensionAccepted(const std::string& fileExt, const std::string& extensionL
 
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
                               const std::string& currentDir, const std::string& name,
-                              const std::string& outputFolder, const TreeFileHooks& hooks)
+                              const std::string& outputFolder, const TreeFileHooks& hooks, int folderFd)
 {
     state.FileExt = LowerExtension(name);
     if (!ExtensionAccepted(state.FileExt, state.ExtensionList))
         return {};
     state.CurrentFile = JoinPath(currentDir, name);
-    state.IconCount = source.Count(state.CurrentFile);
+    // Opened by its name in the open folder: the full path may exceed the system's limit.
+    const FileLocation file = folderFd == AT_FDCWD ? FileLocation::Path(state.CurrentFile)
+                                                   : FileLocation::In(folderFd, name, state.CurrentFile);
+    state.IconCount = source.Count(file);
     if (state.IconCount <= 0)
         return {};
     state.BaseName = BaseNameOf(name);
     state.IconIndex = 0;
     if (hooks.fileStarted)
         hooks.fileStarted(state.IconCount);
-    IconSaveTally tally = SaveIconsOfFile(source, preview, state.CurrentFile, outputFolder, state.BaseName,
+    IconSaveTally tally = SaveIconsOfFile(source, preview, file, outputFolder, state.BaseName,
                                           state.IconCount, hooks.save);
     state.IconIndex = state.IconCount;
     state.OutputFileName = tally.lastOutputFileName;

@@ -1,6 +1,7 @@
 #pragma once
 // The file action of the folder-tree extraction, shared by the window and brisvane-cli: every
 // accepted file's icons are saved flat in the output folder.
+#include <fcntl.h>
 #include <functional>
 #include <string>
 
@@ -30,10 +31,12 @@ struct TreeFileHooks {
     IconSaveHooks save;
 };
 
-// Handles one file entry named `name` in `currentDir`. Returns what the saves did; a file that is
-// not accepted or holds no icons returns an empty tally.
+// Handles one file entry named `name` in `currentDir`, opened relative to `folderFd`, the open
+// listing of currentDir. Returns what the saves did; a file that is not accepted or holds no
+// icons returns an empty tally.
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
                               const std::string& currentDir, const std::string& name,
-                              const std::string& outputFolder, const TreeFileHooks& hooks);
+                              const std::string& outputFolder, const TreeFileHooks& hooks,
+                              int folderFd = AT_FDCWD);
 
 } // namespace brisvane

@@ -1,8 +1,11 @@
 #include "WholeFileWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,11 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 struct Target {
@@ -46,6 +54,35 @@ Target ResolveLinks(const std::string& path)
     return target; // a link loop: refused below
 }
 
+// A name nobody can guess in advance, so nobody can make it first and block every save.
+std::string TemporaryName()
+{
+    uint64_t random = 0;
+    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        static uint64_t counter = 0;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        random = (uint64_t(now.tv_nsec) << 20) ^ uint64_t(now.tv_sec) ^ (uint64_t(getpid()) << 40) ^ ++counter;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, ".brisvane-%016llx.tmp", static_cast<unsigned long long>(random));
+    return name;
+}
+
+// Linking an unnamed file in goes through /proc, or needs the right to open files by handle.
+bool CanLinkUnnamed()
+{
+    return access("/proc/self/fd", X_OK) == 0 || geteuid() == 0;
+}
+
+bool LinkUnnamed(int fd, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    return errno != EEXIST && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 } // namespace
 
 WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path)
@@ -63,30 +100,84 @@ WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path)
     }
 
     const std::string folder = FolderOf(target_);
-    const std::string prefix = (folder == "/" ? "" : folder) + "/.brisvane-" + std::to_string(getpid()) + "-";
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = prefix + std::to_string(attempt) + ".tmp";
+    if (!OpenUnnamed(folder) && !OpenNamed(folder)) {
+        // No temporary can be made here (a folder the user may not write to), but the file
+        // itself may be written: it is overwritten in place with bytes built first.
+        if (!exists)
+            throw EFCreateError(path_);
+        fd_ = open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0)
+            throw EFCreateError(path_);
+        mode_ = Mode::InPlace;
+        return;
+    }
+    // A replaced file keeps its permissions, but never set-user-id, set-group-id or sticky
+    // bits; a new one gets 0666 less the umask from open().
+    if (exists)
+        fchmod(fd_, existing.st_mode & 0777);
+}
+
+bool WholeFileWriter::OpenUnnamed(const std::string& folder)
+{
+    if (!CanLinkUnnamed())
+        return false;
+    fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    mode_ = Mode::Unnamed;
+    return fd_ >= 0;
+}
+
+bool WholeFileWriter::OpenNamed(const std::string& folder)
+{
+    // From its creation until it is renamed or removed, the named temporary must not be left
+    // behind by Ctrl-C or a termination request: those wait until it is gone.
+    BlockSignals();
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temporary_ = Joined(folder, TemporaryName());
         fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
-    if (fd_ < 0)
-        throw EFCreateError(path_);
-    // A replaced file keeps its permissions; a new one gets 0666 less the umask from open().
-    if (exists)
-        fchmod(fd_, existing.st_mode & 07777);
+    if (fd_ < 0) {
+        RestoreSignals();
+        return false;
+    }
+    mode_ = Mode::Named;
+    return true;
+}
+
+void WholeFileWriter::BlockSignals()
+{
+    sigset_t terminating;
+    sigemptyset(&terminating);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&terminating, signal);
+    signalsBlocked_ = pthread_sigmask(SIG_BLOCK, &terminating, &previousMask_) == 0;
+}
+
+void WholeFileWriter::RestoreSignals()
+{
+    if (signalsBlocked_) {
+        signalsBlocked_ = false;
+        pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr); // a pending signal arrives now
+    }
 }
 
 WholeFileWriter::~WholeFileWriter()
 {
     if (fd_ >= 0) {
         close(fd_);
-        unlink(temporary_.c_str());
+        if (mode_ == Mode::Named)
+            unlink(temporary_.c_str());
     }
+    RestoreSignals();
 }
 
 void WholeFileWriter::Write(const uint8_t* data, size_t size)
 {
+    if (mode_ == Mode::InPlace) {
+        inPlaceBytes_.insert(inPlaceBytes_.end(), data, data + size);
+        return;
+    }
     while (size > 0) {
         const ssize_t written = write(fd_, data, size);
         if (written < 0 && errno == EINTR)
@@ -98,18 +189,73 @@ void WholeFileWriter::Write(const uint8_t* data, size_t size)
     }
 }
 
-void WholeFileWriter::Commit()
+void WholeFileWriter::CommitInPlace()
 {
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0) {
-        unlink(temporary_.c_str());
-        throw EWriteError(); // delayed write errors (NFS, quota) surface here
+    const uint8_t* data = inPlaceBytes_.data();
+    size_t size = inPlaceBytes_.size();
+    bool failed = false;
+    while (size > 0 && !failed) {
+        const ssize_t written = pwrite(fd, data, size, static_cast<off_t>(inPlaceBytes_.size() - size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        failed = written <= 0;
+        if (!failed) {
+            data += written;
+            size -= static_cast<size_t>(written);
+        }
     }
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    failed = failed || ftruncate(fd, static_cast<off_t>(inPlaceBytes_.size())) != 0;
+    if (close(fd) != 0 || failed)
+        throw EWriteError();
+}
+
+void WholeFileWriter::Commit()
+{
+    if (mode_ == Mode::InPlace)
+        return CommitInPlace();
+    if (mode_ == Mode::Unnamed) {
+        // Linked in under a fresh name and renamed over the target with the terminating signals
+        // held back, so no name of ours is ever left behind.
+        BlockSignals();
+        bool linked = false;
+        for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
+            temporary_ = Joined(FolderOf(target_), TemporaryName());
+            linked = LinkUnnamed(fd_, temporary_);
+            if (!linked && errno != EEXIST)
+                break;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        const bool closed = close(fd) == 0;
+        if (!linked) {
+            RestoreSignals();
+            if (!closed)
+                throw EWriteError();
+            throw EFCreateError(path_);
+        }
+        mode_ = Mode::Named; // from here on, as a named temporary
+        if (!closed) {
+            unlink(temporary_.c_str());
+            RestoreSignals();
+            throw EWriteError();
+        }
+    } else {
+        const int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) {
+            unlink(temporary_.c_str());
+            RestoreSignals();
+            throw EWriteError(); // delayed write errors (NFS, quota) surface here
+        }
+    }
+    const bool renamed = rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!renamed)
         unlink(temporary_.c_str());
+    RestoreSignals();
+    if (!renamed)
         throw EFCreateError(path_);
-    }
 }
 
 void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size)

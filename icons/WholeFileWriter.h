@@ -1,10 +1,14 @@
 #pragma once
-// Writes a file whole or not at all: the bytes go to a temporary file in the target's folder,
-// which is renamed over the target only once everything reached it. A failure never leaves a
-// partial or emptied file, and never touches an earlier file of that name.
+// Writes a file whole or not at all: the bytes go to an unnamed temporary file in the target's
+// folder (a named one, with an unpredictable name, where the file system has no unnamed ones),
+// which takes the target's place only once everything reached it. A failure never leaves a
+// partial or emptied file, never touches an earlier file of that name, and an interrupt or
+// termination signal never leaves a temporary behind.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brisvane {
 
@@ -23,10 +27,22 @@ public:
     void Commit();
 
 private:
-    std::string path_;     // as the caller named it, for messages
-    std::string target_;   // the file that gets replaced, links resolved
+    enum class Mode { Unnamed, Named, InPlace };
+
+    bool OpenUnnamed(const std::string& folder);
+    bool OpenNamed(const std::string& folder);
+    void BlockSignals();
+    void RestoreSignals();
+    void CommitInPlace();
+
+    std::string path_;   // as the caller named it, for messages
+    std::string target_; // the file that gets replaced, links resolved
     std::string temporary_;
+    Mode mode_ = Mode::Unnamed;
     int fd_ = -1;
+    std::vector<uint8_t> inPlaceBytes_; // written over the target at the end
+    bool signalsBlocked_ = false;
+    sigset_t previousMask_{};
 };
 
 // Convenience: the whole job for bytes that are already built.

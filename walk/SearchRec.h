@@ -34,6 +34,8 @@ public:
 
     int32_t Attr() const;
     int32_t Size() const;
+    // The open folder the entry was listed in, valid while the file action runs.
+    int FolderFd() const { return folderFd_; }
 
 private:
     const struct stat* Info() const; // nullptr when the entry vanished
