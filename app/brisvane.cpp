@@ -1,5 +1,6 @@
 // brisvane: the program's entry. It opens the main window and runs until the window closes.
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 #include "Application.h"
@@ -12,6 +13,8 @@
 int main(int argc, char** argv)
 {
     using namespace brisvane;
+    // Past a file-size limit a save then fails with its message, instead of the signal ending us.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!platform::PrepareWindowSystem()) {
         std::fputs("brisvane: no display to open the window on; brisvane-cli runs the same jobs without one\n",
                    stderr);

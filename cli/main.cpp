@@ -1,5 +1,6 @@
 // brisvane-cli: the program's jobs without a window, writing the same bytes.
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
 {
     using namespace brisvane::cli;
     std::ios::sync_with_stdio(false);
+    // Past a file-size limit a write then fails and is reported, instead of the signal killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return UsageError("no command given");

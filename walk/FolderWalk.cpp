@@ -7,14 +7,45 @@
 namespace brisvane {
 namespace {
 
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// No link is followed at the last step and nothing can block: a folder swapped for a link or a
+// FIFO since it was queued simply fails to open. A path longer than the system takes whole is
+// opened a piece at a time, each piece relative to the folder the one before it opened, so a
+// tree of any depth is walked.
+int OpenFolder(const std::string& path)
+{
+    constexpr size_t Piece = 2048; // well below PATH_MAX
+    if (path.size() < Piece)
+        return open(path.c_str(), FolderFlags);
+    int folder = AT_FDCWD;
+    size_t from = 0;
+    if (path[0] == '/') {
+        folder = open("/", FolderFlags);
+        from = 1;
+    }
+    while (folder != -1 && from < path.size()) {
+        // Up to the last "/" within the piece; a single name longer than a piece cannot exist.
+        size_t to = path.size();
+        if (to - from > Piece) {
+            const size_t slash = path.rfind('/', from + Piece);
+            to = (slash == std::string::npos || slash <= from) ? path.size() : slash;
+        }
+        const int next = openat(folder, path.substr(from, to - from).c_str(), FolderFlags);
+        if (folder != AT_FDCWD)
+            close(folder);
+        folder = next;
+        from = to + 1;
+    }
+    return folder == AT_FDCWD ? -1 : folder;
+}
+
 // One folder's listing; closed on every path, a failing file action included.
 class FolderListing {
 public:
     explicit FolderListing(const std::string& path)
     {
-        // No link is followed and nothing can block: a folder swapped for a link or a FIFO since
-        // it was queued simply fails to open.
-        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = OpenFolder(path);
         if (fd < 0)
             return;
         struct stat info;

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "bitmaps/TreeConversion.h"
+#include "icons/TreeExtraction.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 #include "walk/FolderWalk.h"
@@ -124,6 +128,45 @@ TEST_F(ConvertTree, FailedSavesAreReportedAndTheWalkGoesOn)
     });
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("Cannot create file " + folder / "missing/", 0), 0u);
+}
+
+// A tree deeper than the system's path limit is walked whole, and its files are read, by names
+// relative to the open folder. 22 folders of 200 characters make a path of over 4 400 bytes.
+TEST_F(ConvertTree, FilesBelowThePathLimitAreReadToo)
+{
+    const std::string level(200, 'd');
+    int fd = open((folder / "in").c_str(), O_RDONLY | O_DIRECTORY);
+    for (int depth = 0; depth < 22; ++depth) {
+        ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
+        const int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    auto put = [fd](const char* name, const Bytes& bytes) {
+        const int file = openat(fd, name, O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(write(file, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(file);
+    };
+    put("deep.ico", SolidIco({0, 0, 255}));
+    put("deep.dll", MakePe({{{1, {}}, {IconEntry{32, 32, 0, 0, 1, 24, SolidDib(32, 24, {0, 255, 0}), 1}}}}).bytes);
+    close(fd);
+
+    EXPECT_EQ(Run().size(), 1u);
+    EXPECT_GT(state.CurrentFile.size(), 4400u);
+    EXPECT_EQ(ReadFile(folder / "out/deep.bmp").size(), 2102u);
+
+    IconSource source;
+    IconPreview preview;
+    TreeExtractionState extraction;
+    int written = 0;
+    WalkFolders(folder / "in", queue, [&](const std::string& dir, const SearchRec& entry) {
+        written += ExtractTreeFile(source, preview, extraction, dir, entry.Name, folder / "out", {}, entry.FolderFd())
+                       .written;
+    });
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(ReadFile(folder / "out/deep$0.ico").size(), 766u);
+    // Too deep for the folder's own clean-up, which goes by full paths.
+    EXPECT_EQ(std::system(("rm -rf " + folder / "in").c_str()), 0);
 }
 
 } // namespace

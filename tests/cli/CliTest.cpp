@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,14 +32,17 @@ std::string Slurp(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs the program with these arguments in `cwd`, no shell in between.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd)
+// Runs the program with these arguments in `cwd`, no shell in between, with at most
+// `fileSizeLimit` bytes in any file it writes.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             _exit(127);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};
@@ -279,6 +283,17 @@ TEST(Cli, HelpAndVersion)
     const CliRun version = RunCli({"--version"}, folder.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("brisvane-cli ", 0), 0u);
+}
+
+// Past the file-size limit the save fails with its message, and nothing is left behind.
+TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
+{
+    TestFolder folder;
+    WriteFile(folder / "red.ico", RedIco());
+    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), 1024);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Stream write error"), std::string::npos) << run.err;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"red.ico"}));
 }
 
 } // namespace
