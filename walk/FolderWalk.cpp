@@ -1,5 +1,6 @@
 #include "FolderWalk.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,10 +16,13 @@ public:
         // No link is followed and nothing can block: a folder swapped for a link or a FIFO since
         // it was queued simply fails to open.
         const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            error_ = errno;
             return;
+        }
         struct stat info;
         if (fstat(fd, &info) != 0 || !(dir_ = fdopendir(fd))) {
+            error_ = errno;
             close(fd);
             return;
         }
@@ -35,9 +39,11 @@ public:
     dirent* Next() { return dir_ ? readdir(dir_) : nullptr; }
     int Fd() const { return dirfd(dir_); }
     dev_t Device() const { return device_; }
+    int Error() const { return error_; } // 0 when the folder opened
 
 private:
     DIR* dir_ = nullptr;
+    int error_ = 0;
     dev_t device_ = 0;
 };
 
@@ -60,6 +66,8 @@ void WalkFolders(const std::string& root, std::vector<std::string>& queue, const
         if (hooks.enteringFolder)
             hooks.enteringFolder(currentDir);
         FolderListing listing(currentDir);
+        if (listing.Error() != 0 && hooks.folderNotListed)
+            hooks.folderNotListed(currentDir, listing.Error());
         while (dirent* entry = listing.Next()) {
             // "." and ".." are never queued, and no file action takes a name without extension.
             if (IsDotOrDotDot(entry->d_name))

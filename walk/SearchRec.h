@@ -34,6 +34,8 @@ public:
 
     int32_t Attr() const;
     int32_t Size() const;
+    // A symbolic link that leads to a folder: a folder the walk does not enter.
+    bool LinksToFolder() const;
 
 private:
     const struct stat* Info() const; // nullptr when the entry vanished
