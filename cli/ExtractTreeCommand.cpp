@@ -71,7 +71,7 @@ int ExtractTree(const std::vector<std::string>& args)
             walkHooks);
     } catch (const std::exception& failure) {
         progress.Clear();
-        ReportFailure(state.CurrentFile, FailureMessage(failure));
+        ReportFailure(state.CurrentFile.empty() ? *treeRoot : state.CurrentFile, FailureMessage(failure));
         return ExitFailed;
     }
     progress.Clear();
