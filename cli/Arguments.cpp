@@ -5,14 +5,14 @@
 namespace brisvane::cli {
 
 std::optional<JobArguments> ParseJobArguments(const std::string& command, const std::string& inputName,
-                                              const std::vector<std::string>& args, bool allowKeepGoing)
+                                              const std::vector<std::string>& args, AllowedOptions allowed)
 {
     JobArguments parsed;
     bool haveInput = false;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!optionsEnded && (arg == "-o" || arg == "--output")) {
+        if (!optionsEnded && allowed.output && (arg == "-o" || arg == "--output")) {
             if (++i == args.size()) {
                 UsageError("option " + arg + " needs a path");
                 return std::nullopt;
@@ -22,10 +22,12 @@ std::optional<JobArguments> ParseJobArguments(const std::string& command, const 
                 UsageError("the output path is empty");
                 return std::nullopt;
             }
-        } else if (!optionsEnded && arg.rfind("-o", 0) == 0 && arg.size() > 2) {
+        } else if (!optionsEnded && allowed.output && arg.rfind("-o", 0) == 0 && arg.size() > 2) {
             parsed.output = arg.substr(2);
-        } else if (!optionsEnded && allowKeepGoing && arg == "--keep-going") {
+        } else if (!optionsEnded && allowed.keepGoing && arg == "--keep-going") {
             parsed.keepGoing = true;
+        } else if (!optionsEnded && allowed.verbose && (arg == "-v" || arg == "--verbose")) {
+            parsed.verbose = true;
         } else if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {

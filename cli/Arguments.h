@@ -10,11 +10,19 @@ struct JobArguments {
     std::string input;
     std::string output; // empty when -o was not given
     bool keepGoing = false;
+    bool verbose = false;
+};
+
+// The options a command takes besides "--".
+struct AllowedOptions {
+    bool output = true;     // -o, --output
+    bool keepGoing = false; // --keep-going
+    bool verbose = false;   // -v, --verbose
 };
 
 // Nothing after printing a usage error (the caller returns ExitUsage).
 // `inputName` names the input in messages: FILE, DIR or ICO.
 std::optional<JobArguments> ParseJobArguments(const std::string& command, const std::string& inputName,
-                                              const std::vector<std::string>& args, bool allowKeepGoing = false);
+                                              const std::vector<std::string>& args, AllowedOptions allowed = {});
 
 } // namespace brisvane::cli

@@ -3,7 +3,9 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "Report.h"
 #include "bitmaps/TreeConversion.h"
+#include "icons/Errors.h"
 #include "icons/OutputNames.h"
 
 namespace brisvane::cli {
@@ -18,12 +20,25 @@ int Convert(const std::vector<std::string>& args)
     const std::string name = BitmapNameFor(NameOf(icon));
     std::string output = parsed->output.empty() ? name : parsed->output;
     struct stat info;
-    if (!parsed->output.empty() && (output.back() == '/' || (stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))))
+    if (!parsed->output.empty() && (output.back() == '/' || (stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))) {
+        if (!RequireOutputFolder(output))
+            return ExitFailed;
         output = JoinPath(output, name);
+    }
 
     TBitmapBuffer buffer;
-    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
-    buffer.SaveBitmapFile(output);
+    try {
+        RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    } catch (const std::exception& failure) {
+        ReportFailure(icon, FailureMessage(failure));
+        return ExitFailed;
+    }
+    try {
+        buffer.SaveBitmapFile(output);
+    } catch (const std::exception& failure) {
+        ReportFailure(output, FailureMessage(failure));
+        return ExitFailed;
+    }
     std::cout << icon << ": " << output << '\n';
     return ExitOk;
 }

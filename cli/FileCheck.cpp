@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
@@ -31,6 +32,15 @@ std::optional<std::string> TreeRoot(const std::string& path)
     std::string root = path;
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
+    // A link named as the root is followed, as the folder chooser's getcwd does; the walk then
+    // enters no link below it.
+    struct stat own;
+    if (lstat(root.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        if (char* resolved = realpath(root.c_str(), nullptr)) {
+            root = resolved;
+            std::free(resolved);
+        }
+    }
     return root;
 }
 

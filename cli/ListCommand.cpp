@@ -1,6 +1,9 @@
 #include <iostream>
 
+#include "Arguments.h"
 #include "Commands.h"
+#include "Report.h"
+#include "icons/Errors.h"
 #include "icons/IconSource.h"
 
 namespace brisvane::cli {
@@ -10,20 +13,28 @@ namespace brisvane::cli {
 // "none" where the file yields no icon for that index.
 int List(const std::vector<std::string>& args)
 {
-    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
-        return UsageError(args.empty() ? "list needs a FILE" : "list takes one FILE");
-    const std::string& file = args[0];
+    AllowedOptions allowed;
+    allowed.output = false;
+    const auto parsed = ParseJobArguments("list", "FILE", args, allowed);
+    if (!parsed)
+        return ExitUsage;
+    const std::string& file = parsed->input;
     RequireReadableFile(file);
-    IconSource source;
-    const int count = source.Count(file);
-    std::cout << count << '\n';
-    for (int index = 0; index < count; ++index) {
-        std::cout << index;
-        if (const auto info = source.Describe(file, index))
-            std::cout << '\t' << info->width << '\t' << info->height << '\t' << info->bitCount << '\t'
-                      << (info->isPng ? "png" : "bmp") << '\n';
-        else
-            std::cout << "\tnone\n";
+    try {
+        IconSource source;
+        const int count = source.Count(file);
+        std::cout << count << '\n';
+        for (int index = 0; index < count; ++index) {
+            std::cout << index;
+            if (const auto info = source.Describe(file, index))
+                std::cout << '\t' << info->width << '\t' << info->height << '\t' << info->bitCount << '\t'
+                          << (info->isPng ? "png" : "bmp") << '\n';
+            else
+                std::cout << "\tnone\n";
+        }
+    } catch (const std::exception& failure) {
+        ReportFailure(file, FailureMessage(failure));
+        return ExitFailed;
     }
     return ExitOk;
 }

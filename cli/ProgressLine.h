@@ -10,7 +10,7 @@ namespace brisvane::cli {
 
 class ProgressLine {
 public:
-    ProgressLine() : shown_(isatty(STDERR_FILENO)) {}
+    explicit ProgressLine(bool wanted = true) : shown_(wanted && isatty(STDERR_FILENO)) {}
     ~ProgressLine() { Clear(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;

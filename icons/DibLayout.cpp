@@ -24,8 +24,10 @@ std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
     default:
         return std::nullopt;
     }
+    // Fewer colours used than the depth holds would need a short table; a 16-, 24- or 32-bit
+    // block has no table at all, so any non-zero count is refused there too.
     const uint32_t colorsUsed = block.U32(32);
-    if (colorsUsed != 0 && colorsUsed < layout.tableEntries)
+    if (colorsUsed != 0 && colorsUsed < (uint64_t{1} << layout.bitCount))
         return std::nullopt;
     if (layout.width <= 0 || layout.height <= 0)
         return std::nullopt;

@@ -34,7 +34,7 @@ inline int64_t SourceCoordinate(int64_t d, int64_t sourceSize, int64_t destinati
 }
 
 // The layout of a block that is a bitmap the program accepts: header size 40, no compression,
-// 1, 4, 8, 16, 24 or 32 bits, colours used 0 or at least the table's size, positive size, rows
+// 1, 4, 8, 16, 24 or 32 bits, colours used 0 or at least 2^(bit count), positive size, rows
 // and mask within the block. Anything else gives nothing.
 std::optional<DibLayout> ReadDibLayout(const ImageBlock& block);
 

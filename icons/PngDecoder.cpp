@@ -1,5 +1,6 @@
 #include "PngDecoder.h"
 
+#include <csetjmp>
 #include <cstring>
 #include <png.h>
 
@@ -8,26 +9,93 @@ namespace {
 
 constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// libpng's simplified reader; it reports failures in the image struct, never by longjmp to us.
-class PngReader {
+struct ReadCursor {
+    ByteView bytes;
+    size_t at = 0;
+};
+
+// libpng reports errors by longjmp back to the setjmp of the step that is running; nothing is
+// printed, and no C++ object lives between a setjmp and its longjmp.
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void ReadFromView(png_structp png, png_bytep out, size_t length)
+{
+    auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
+    if (!cursor->bytes.Has(cursor->at, length))
+        png_error(png, "PNG cut short");
+    std::memcpy(out, cursor->bytes.data() + cursor->at, length);
+    cursor->at += length;
+}
+
+// The header, with the transforms that give RGBA of the stored samples at 8 or 16 bits: no
+// gamma, sRGB, cHRM or iCCP handling is asked for, so none is done.
+bool ReadHeader(png_structp png, png_infop info)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || width > MaxPngSide || height > MaxPngSide)
+        return false;
+    png_set_expand(png); // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, png_get_bit_depth(png, info) == 16 ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    return png_get_channels(png, info) == 4 && (depth == 8 || depth == 16) &&
+           png_get_rowbytes(png, info) == size_t{width} * 4 * (depth / 8);
+}
+
+bool ReadRows(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+// One read of one PNG: libpng's structs, freed on every path.
+class PngRead {
 public:
-    explicit PngReader(ByteView bytes)
+    explicit PngRead(ByteView bytes) : cursor_{bytes, 0}
     {
-        std::memset(&image_, 0, sizeof image_);
-        image_.version = PNG_IMAGE_VERSION;
-        ok_ = png_image_begin_read_from_memory(&image_, bytes.data(), bytes.size()) != 0 &&
-              image_.width > 0 && image_.height > 0 && image_.width <= MaxPngSide &&
-              image_.height <= MaxPngSide;
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+        if (!png_ || !info_)
+            return;
+        png_set_read_fn(png_, &cursor_, ReadFromView);
+        png_set_user_limits(png_, MaxPngSide, MaxPngSide);
+        png_set_benign_errors(png_, 1); // a faulty ancillary chunk is a warning, as it is everywhere else
+        ok_ = ReadHeader(png_, info_);
     }
-    ~PngReader() { png_image_free(&image_); }
-    PngReader(const PngReader&) = delete;
-    PngReader& operator=(const PngReader&) = delete;
+    ~PngRead() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngRead(const PngRead&) = delete;
+    PngRead& operator=(const PngRead&) = delete;
 
     bool ok() const { return ok_; }
-    png_image& image() { return image_; }
+    int Width() const { return static_cast<int>(png_get_image_width(png_, info_)); }
+    int Height() const { return static_cast<int>(png_get_image_height(png_, info_)); }
+    int Depth() const { return png_get_bit_depth(png_, info_); }
+    bool ReadImage(std::vector<uint8_t>& rgba, size_t rowBytes)
+    {
+        std::vector<png_bytep> rows(static_cast<size_t>(Height()));
+        for (size_t y = 0; y < rows.size(); ++y)
+            rows[y] = rgba.data() + rowBytes * y;
+        return ReadRows(png_, rows.data());
+    }
 
 private:
-    png_image image_;
+    ReadCursor cursor_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
     bool ok_ = false;
 };
 
@@ -40,25 +108,39 @@ bool IsPng(ByteView bytes)
 
 std::optional<PngSize> ReadPngSize(ByteView bytes)
 {
-    PngReader reader(bytes);
-    if (!reader.ok())
+    PngRead read(bytes);
+    if (!read.ok())
         return std::nullopt;
-    return PngSize{static_cast<int>(reader.image().width), static_cast<int>(reader.image().height)};
+    return PngSize{read.Width(), read.Height()};
 }
 
 std::optional<PngPixels> DecodePng(ByteView bytes)
 {
-    PngReader reader(bytes);
-    if (!reader.ok())
+    PngRead read(bytes);
+    if (!read.ok())
         return std::nullopt;
-    png_image& image = reader.image();
-    image.format = PNG_FORMAT_BGRA;
     PngPixels pixels;
-    pixels.width = static_cast<int>(image.width);
-    pixels.height = static_cast<int>(image.height);
-    pixels.bgra.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.bgra.data(), 0, nullptr))
+    pixels.width = read.Width();
+    pixels.height = read.Height();
+    const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
+    const size_t sampleBytes = read.Depth() / 8;
+    std::vector<uint8_t> rgba(count * 4 * sampleBytes);
+    if (!read.ReadImage(rgba, static_cast<size_t>(pixels.width) * 4 * sampleBytes))
         return std::nullopt;
+    // 16-bit samples are big-endian; each becomes the nearest 8-bit value.
+    auto sample = [&](size_t i) -> uint8_t {
+        if (sampleBytes == 1)
+            return rgba[i];
+        const uint32_t v = static_cast<uint32_t>(rgba[2 * i]) << 8 | rgba[2 * i + 1];
+        return static_cast<uint8_t>((v * 255 + 32767) / 65535);
+    };
+    pixels.bgra.resize(count * 4);
+    for (size_t p = 0; p < count; ++p) {
+        pixels.bgra[4 * p] = sample(4 * p + 2);
+        pixels.bgra[4 * p + 1] = sample(4 * p + 1);
+        pixels.bgra[4 * p + 2] = sample(4 * p);
+        pixels.bgra[4 * p + 3] = sample(4 * p + 3);
+    }
     return pixels;
 }
 

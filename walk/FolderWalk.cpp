@@ -1,5 +1,6 @@
 #include "FolderWalk.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,10 +47,13 @@ public:
     explicit FolderListing(const std::string& path)
     {
         const int fd = OpenFolder(path);
-        if (fd < 0)
+        if (fd < 0) {
+            error_ = errno;
             return;
+        }
         struct stat info;
         if (fstat(fd, &info) != 0 || !(dir_ = fdopendir(fd))) {
+            error_ = errno;
             close(fd);
             return;
         }
@@ -66,9 +70,11 @@ public:
     dirent* Next() { return dir_ ? readdir(dir_) : nullptr; }
     int Fd() const { return dirfd(dir_); }
     dev_t Device() const { return device_; }
+    int Error() const { return error_; } // 0 when the folder opened
 
 private:
     DIR* dir_ = nullptr;
+    int error_ = 0;
     dev_t device_ = 0;
 };
 
@@ -91,6 +97,8 @@ void WalkFolders(const std::string& root, std::vector<std::string>& queue, const
         if (hooks.enteringFolder)
             hooks.enteringFolder(currentDir);
         FolderListing listing(currentDir);
+        if (listing.Error() != 0 && hooks.folderNotListed)
+            hooks.folderNotListed(currentDir, listing.Error());
         while (dirent* entry = listing.Next()) {
             // "." and ".." are never queued, and no file action takes a name without extension.
             if (IsDotOrDotDot(entry->d_name))

@@ -16,6 +16,8 @@ using FileAction = std::function<void(const std::string& currentDir, const Searc
 struct WalkHooks {
     std::function<void()> repaint;                          // after the queue is set and after each folder
     std::function<void(const std::string&)> enteringFolder; // before each folder's listing
+    // A queued folder (the root too) that could not be opened for listing, with the errno.
+    std::function<void(const std::string& folder, int error)> folderNotListed;
 };
 
 // Clears `queue`, puts `root` in it and lists queue line after queue line, appending every

@@ -51,6 +51,14 @@ int32_t SearchRec::Attr() const
     return info ? AttributeValue(Name, *info, folderDevice_) : 0;
 }
 
+bool SearchRec::LinksToFolder() const
+{
+    const struct stat* info = Info();
+    struct stat target;
+    return info && S_ISLNK(info->st_mode) && fstatat(folderFd_, Name.c_str(), &target, 0) == 0 &&
+           S_ISDIR(target.st_mode);
+}
+
 int32_t SearchRec::Size() const
 {
     const struct stat* info = Info();

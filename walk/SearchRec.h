@@ -36,6 +36,8 @@ public:
     int32_t Size() const;
     // The open folder the entry was listed in, valid while the file action runs.
     int FolderFd() const { return folderFd_; }
+    // A symbolic link that leads to a folder: a folder the walk does not enter.
+    bool LinksToFolder() const;
 
 private:
     const struct stat* Info() const; // nullptr when the entry vanished

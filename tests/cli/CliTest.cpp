@@ -1,5 +1,6 @@
 // brisvane-cli as a user runs it: the files it writes, what it prints, and its exit status.
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -32,19 +33,27 @@ std::string Slurp(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs the program with these arguments in `cwd`, no shell in between, with at most
-// `fileSizeLimit` bytes in any file it writes.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, rlim_t fileSizeLimit = RLIM_INFINITY)
+struct RunOptions {
+    std::string stdoutPath;    // standard output goes here instead of into CliRun::out
+    bool withoutRoot = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes  // run as nobody when the tests run as root, so permissions count
+};
+
+// Runs the program with these arguments in `cwd`, no shell in between.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, const RunOptions& options = {})
 {
     const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
             _exit(127);
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        const std::string& outPath = options.stdoutPath.empty() ? out : options.stdoutPath;
+        dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (options.withoutRoot && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(127);
         std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -56,7 +65,7 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, rlim
     waitpid(pid, &status, 0);
     CliRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
+    run.out = options.stdoutPath.empty() ? Slurp(out) : "";
     run.err = Slurp(err);
     unlink(out.c_str());
     unlink(err.c_str());
@@ -98,7 +107,7 @@ TEST(CliExtract, WritesTheSameBytesAsTheWindowsSaveLoop)
 
     const CliRun run = RunCli({"extract", "my.lib.dll", "-o", "cli/"}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "my.lib.dll: 3 icons, 3 written, 0 saves failed\n");
+    EXPECT_EQ(run.out, "my.lib.dll: 3 icons, 3 written, 0 saves failed, 0 unreadable\n");
     EXPECT_EQ(run.err, "");
 
     IconSource source;
@@ -136,8 +145,6 @@ TEST(CliExtract, StatusAndMessages)
         {{"extract", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
         {{"extract", "sub"}, 1, "", "Cannot open file sub"},
         {{"extract", "text.txt"}, 0, "text.txt: no icons\n", ""},
-        {{"extract", "lib.dll", "-o", "nowhere"}, 1, "lib.dll: 3 icons, 0 written, 3 saves failed\n",
-         "brisvane-cli: Cannot create file nowhere/lib$2.ico\n"},
         {{}, 2, "", "no command"},
         {{"convert-everything"}, 2, "", "unknown command"},
         {{"extract"}, 2, "", "needs a FILE"},
@@ -193,14 +200,13 @@ TEST(CliExtractTree, WalksTheTreeIntoOneFlatFolder)
     WriteFile(folder / "tree/sub/notes.txt", {'x'});
     const CliRun run = RunCli({"extract-tree", "tree/", "-o", "out"}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "tree/: 3 files scanned, 2 with icons, 6 icons written, 0 saves failed\n");
+    EXPECT_EQ(run.out, "tree/: 3 files scanned, 2 with icons, 6 icons written, 0 replaced an earlier one of this run, "
+                       "0 saves failed, 0 unreadable\n"
+                       "tree/: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n");
     EXPECT_EQ(IcoNames(folder / "out"), (std::vector<std::string>{"TOOL$0.ico", "TOOL$1.ico", "TOOL$2.ico",
                                                                    "lib$0.ico", "lib$1.ico", "lib$2.ico"}));
     EXPECT_EQ(ReadFile(folder / "out/lib$2.ico"), ReadFile(folder / "out/TOOL$2.ico"));
 
-    const CliRun failing = RunCli({"extract-tree", "tree", "-o", "missing"}, folder.path());
-    EXPECT_EQ(failing.status, 1);
-    EXPECT_NE(failing.err.find("Cannot create file missing/lib$0.ico"), std::string::npos);
     EXPECT_EQ(RunCli({"extract-tree", "tree/lib.dll"}, folder.path()).status, 1);
     EXPECT_EQ(RunCli({"extract-tree"}, folder.path()).status, 2);
 }
@@ -241,7 +247,11 @@ TEST(CliConvert, FailureWritesNothing)
     WriteFile(folder / "cursor.ico", {0, 0, 2, 0, 1, 0});
     const CliRun broken = RunCli({"convert", "cursor.ico"}, folder.path());
     EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.err, "brisvane-cli: Icon image is not valid\n");
+    EXPECT_EQ(broken.err, "brisvane-cli: cursor.ico: Icon image is not valid\n");
+    WriteFile(folder / "text.txt", {'h', 'i'});
+    const CliRun text = RunCli({"convert", "text.txt"}, folder.path());
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "brisvane-cli: text.txt: Stream read error\n");
     const CliRun missing = RunCli({"convert", "none.ico"}, folder.path());
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "brisvane-cli: Cannot open file none.ico\n");
@@ -249,7 +259,7 @@ TEST(CliConvert, FailureWritesNothing)
     const CliRun uncreatable = RunCli({"convert", "ok.ico", "-o", "nowhere/x.bmp"}, folder.path());
     EXPECT_EQ(uncreatable.status, 1);
     EXPECT_EQ(uncreatable.err, "brisvane-cli: Cannot create file nowhere/x.bmp\n");
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cursor.ico", "ok.ico"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cursor.ico", "ok.ico", "text.txt"}));
 }
 
 TEST(CliConvertTree, StopsAtABrokenIconUnlessToldToGoOn)
@@ -268,7 +278,9 @@ TEST(CliConvertTree, StopsAtABrokenIconUnlessToldToGoOn)
 
     const CliRun going = RunCli({"convert-tree", "tree", "-o", "out", "--keep-going"}, folder.path());
     EXPECT_EQ(going.status, 1);
-    EXPECT_EQ(going.out, "tree: 2 files scanned, 1 converted, 0 saves failed, 1 unreadable\n");
+    EXPECT_EQ(going.out, "tree: 2 files scanned, 1 converted, 0 replaced an earlier one of this run, 0 saves failed, "
+                         "1 unreadable\n"
+                         "tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n");
     EXPECT_EQ(ReadFile(folder / "out/fine.bmp").size(), 2102u);
 }
 
@@ -285,12 +297,221 @@ TEST(Cli, HelpAndVersion)
     EXPECT_EQ(version.out.rfind("brisvane-cli ", 0), 0u);
 }
 
+// A block no reader accepts: its header claims 12 bytes.
+Bytes UnreadableBlock()
+{
+    Bytes block = SolidDib(32, 4, {1, 2, 3});
+    Put32(block, 0, 12);
+    return block;
+}
+
+TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    WriteFile(folder / "bad.ico", MakeIco({Entry(UnreadableBlock(), 1)}));
+    WriteFile(folder / "tree/gap.dll", MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                                               {ResourceName{2, {}}, {Entry(UnreadableBlock(), 2)}}})
+                                           .bytes);
+    const struct {
+        std::vector<std::string> args;
+        std::string outStart;
+        std::string err;
+    } cases[] = {
+        {{"extract", "bad.ico"}, "bad.ico: 1 icon, 0 written, 0 saves failed, 1 unreadable\n",
+         "brisvane-cli: bad.ico: icon 0: no readable image\n"},
+        {{"extract", "tree/gap.dll"}, "tree/gap.dll: 2 icons, 1 written, 0 saves failed, 1 unreadable\n",
+         "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
+        {{"extract-tree", "tree"},
+         "tree: 1 files scanned, 1 with icons, 1 icons written, 0 replaced an earlier one of this run, 0 saves failed, "
+         "1 unreadable\n",
+         "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(CliTrees, ARootThatIsALinkIsFollowedAndLinksBelowItAreNot)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "elsewhere").c_str(), 0755);
+    WriteFile(folder / "tree/lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "tree/x.ico", RedIco());
+    WriteFile(folder / "elsewhere/other.dll", ThreeIconLibrary());
+    WriteFile(folder / "elsewhere/y.ico", RedIco());
+    symlink("tree", (folder / "link").c_str());
+    symlink("../elsewhere", (folder / "tree/back").c_str());
+    for (const std::string root : {"link", "link/"})
+        for (const std::string command : {"extract-tree", "convert-tree"}) {
+            SCOPED_TRACE(command + " " + root);
+            const std::string out = folder / "out";
+            std::filesystem::remove_all(out);
+            mkdir(out.c_str(), 0755);
+            const CliRun run = RunCli({command, root, "-o", "out"}, folder.path());
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out.find(root + ": 2 files scanned, "), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(root + ": 1 folders not entered (0 hidden, 0 read-only, 1 links, 0 mount points)"),
+                      std::string::npos) << run.out;
+            std::vector<std::string> written;
+            for (const auto& entry : std::filesystem::directory_iterator(out))
+                written.push_back(entry.path().filename().string());
+            std::sort(written.begin(), written.end());
+            const std::vector<std::string> expected =
+                command == "extract-tree" ? std::vector<std::string>{"lib$0.ico", "lib$1.ico", "lib$2.ico"}
+                                          : std::vector<std::string>{"x.bmp"};
+            EXPECT_EQ(written, expected);
+        }
+}
+
+TEST(CliTrees, SummariesCountFoldersNotEnteredAndSavesOverThisRunsOwnFiles)
+{
+    TestFolder folder;
+    for (const char* dir : {"tree", "tree/sub", "tree/.hidden", "tree/ro", "out"})
+        mkdir((folder / dir).c_str(), 0755);
+    for (const char* dir : {"tree", "tree/sub", "tree/.hidden", "tree/ro"}) {
+        WriteFile(folder / dir + "/lib.dll", ThreeIconLibrary());
+        WriteFile(folder / dir + "/x.ico", RedIco());
+    }
+    chmod((folder / "tree/ro").c_str(), 0555);
+    symlink("sub", (folder / "tree/ln").c_str());
+    const std::string folders =
+        "tree: 3 folders not entered (1 hidden, 1 read-only, 1 links, 0 mount points), 0 not listed\n";
+    const struct {
+        std::string command;
+        std::string out;
+        std::vector<std::string> verboseLines;
+    } cases[] = {
+        {"extract-tree",
+         "tree: 4 files scanned, 2 with icons, 6 icons written, 3 replaced an earlier one of this run, 0 saves failed, "
+         "0 unreadable\n" + folders,
+         {"out/lib$0.ico <- tree/lib.dll\n", "out/lib$2.ico <- tree/sub/lib.dll, replacing the one from tree/lib.dll\n",
+          "tree/.hidden: not entered (hidden)\n", "tree/ro: not entered (read-only)\n", "tree/ln: not entered (link)\n"}},
+        {"convert-tree",
+         "tree: 4 files scanned, 2 converted, 1 replaced an earlier one of this run, 0 saves failed, 0 unreadable\n" +
+             folders,
+         {"out/x.bmp <- tree/x.ico\n", "out/x.bmp <- tree/sub/x.ico, replacing the one from tree/x.ico\n",
+          "tree/ln: not entered (link)\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const CliRun run = RunCli({c.command, "tree", "-o", "out"}, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        const CliRun verbose = RunCli({c.command, "tree", "-o", "out", "-v"}, folder.path());
+        EXPECT_EQ(verbose.status, 0);
+        for (const std::string& line : c.verboseLines)
+            EXPECT_NE(verbose.out.find(line), std::string::npos) << line;
+        EXPECT_EQ(verbose.out.substr(verbose.out.size() - c.out.size()), c.out);
+    }
+    chmod((folder / "tree/ro").c_str(), 0755);
+}
+
+TEST(CliTrees, AFolderThatCannotBeListedIsReportedAndFails)
+{
+    TestFolder folder;
+    chmod(folder.path().c_str(), 0755);
+    for (const char* dir : {"tree", "tree/locked", "out"})
+        mkdir((folder / dir).c_str(), 0755);
+    chmod((folder / "out").c_str(), 0777);
+    WriteFile(folder / "tree/locked/lib.dll", ThreeIconLibrary());
+    chmod((folder / "tree/locked").c_str(), 0333); // writable, so the walk queues it, but not readable
+    for (const std::string command : {"extract-tree", "convert-tree"}) {
+        SCOPED_TRACE(command);
+        RunOptions options;
+        options.withoutRoot = true;
+        const CliRun run = RunCli({command, "tree", "-o", "out"}, folder.path(), options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "brisvane-cli: tree/locked: cannot list the folder: Permission denied\n");
+        EXPECT_NE(run.out.find("tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 1 not listed\n"),
+                  std::string::npos) << run.out;
+    }
+    chmod((folder / "tree/locked").c_str(), 0755);
+}
+
+TEST(CliOutputFolder, CheckedOnceBeforeAnyWork)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "tree/lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "tree/x.ico", RedIco());
+    WriteFile(folder / "plain", {'x'});
+    const std::string missing = "brisvane-cli: nowhere: output folder: No such file or directory\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"extract", "lib.dll", "-o", "nowhere"}, missing},
+        {{"extract-tree", "tree", "-o", "nowhere"}, missing},
+        {{"convert-tree", "tree", "-o", "nowhere"}, missing},
+        {{"convert", "tree/x.ico", "-o", "nowhere/"}, "brisvane-cli: nowhere/: output folder: No such file or directory\n"},
+        {{"extract", "lib.dll", "-o", "plain"}, "brisvane-cli: plain: output folder: Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST(CliArguments, OptionsEndAtTheDoubleDash)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    mkdir((folder / "o").c_str(), 0755);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"extract", "-o", "o", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h\n"},
+        {{"list", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h\n"},
+        {{"list", "--", "lib.dll"}, 0, "3\n0\t32\t32\t24\tbmp\n1\t16\t16\t4\tbmp\n2\t48\t48\t32\tpng\n", ""},
+        {{"extract", "-o", "-h", "lib.dll"}, 1, "", "brisvane-cli: -h: output folder: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream name;
+        for (const auto& a : c.args)
+            name << a << ' ';
+        SCOPED_TRACE(name.str());
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(RunCli({"list", "-o", "o", "lib.dll"}, folder.path()).status, 2);
+}
+
+TEST(CliArguments, AFailedWriteToStandardOutputIsAFailure)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    RunOptions full;
+    full.stdoutPath = "/dev/full";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", "lib.dll"}, {"extract", "lib.dll"}, {"--help"}, {"--version"}}) {
+        SCOPED_TRACE(args[0]);
+        const CliRun run = RunCli(args, folder.path(), full);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("brisvane-cli: standard output: Stream write error\n"), std::string::npos) << run.err;
+    }
+}
+
 // Past the file-size limit the save fails with its message, and nothing is left behind.
 TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
 {
     TestFolder folder;
     WriteFile(folder / "red.ico", RedIco());
-    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), 1024);
+    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), RunOptions{"", false, 1024});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Stream write error"), std::string::npos) << run.err;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"red.ico"}));

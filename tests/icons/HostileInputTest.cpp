@@ -164,6 +164,7 @@ struct BlockCase {
     size_t at;
     uint32_t value;
     bool wide;
+    int bits = 4;
 };
 
 // Bitmap headers the readers refuse: the icon source yields nothing, the icon file reader throws
@@ -176,10 +177,14 @@ TEST(HostileBitmapBlocks, RefusedByBothReaders)
         {"bit count 2", 14, 2, false},      {"bit count 3", 14, 3, false},    {"bit count 5", 14, 5, false},
         {"bit count 64", 14, 64, false},    {"colours used 15", 32, 15, true}, {"negative height", 8, 0xFFFFFFC0, true},
         {"height 1", 8, 1, true},           {"negative width", 4, 0xFFFFFFE0, true},
+        // Fewer colours used than the depth holds; a deep block has no table to take them from.
+        {"1 bit, colours used 1", 32, 1, true, 1},   {"8 bits, colours used 255", 32, 255, true, 8},
+        {"16 bits, colours used 16", 32, 16, true, 16}, {"24 bits, colours used 16", 32, 16, true, 24},
+        {"24 bits, colours used 256", 32, 256, true, 24}, {"32 bits, colours used 1", 32, 1, true, 32},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes block = SolidDib(32, 4, {1, 2, 3});
+        Bytes block = SolidDib(32, c.bits, {1, 2, 3});
         if (c.wide)
             Put32(block, c.at, c.value);
         else
@@ -192,6 +197,18 @@ TEST(HostileBitmapBlocks, RefusedByBothReaders)
         } catch (const EInvalidGraphic& e) {
             EXPECT_STREQ(e.what(), "Icon image is not valid");
         }
+    }
+}
+
+TEST(HostileBitmapBlocks, ColoursUsedOfAFullTableOrMoreAccepted)
+{
+    for (const auto& [bits, used] : {std::pair{1, 2u}, {4, 16u}, {8, 256u}, {8, 1000u}}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, colours used " + std::to_string(used));
+        Bytes block = SolidDib(32, bits, {1, 2, 3});
+        Put32(block, 32, used);
+        const Bytes ico = MakeIco({Entry(block)});
+        EXPECT_TRUE(IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0));
+        EXPECT_EQ(DecodeIconFile(ByteView(ico.data(), ico.size())).image.PixelColor(5, 5), (Rgb{1, 2, 3}));
     }
 }
 

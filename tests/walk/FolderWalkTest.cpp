@@ -1,5 +1,6 @@
 // The breadth-first walk: order, the derived attribute values, and trees that must not trap it.
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -27,13 +28,14 @@ struct Seen {
     std::string dir;
     std::string name;
     int32_t attr;
+    bool linksToFolder;
 };
 
 std::vector<Seen> Walk(const std::string& root, std::vector<std::string>& queue)
 {
     std::vector<Seen> seen;
     WalkFolders(root, queue, [&](const std::string& dir, const SearchRec& entry) {
-        seen.push_back({dir, entry.Name, entry.Attr()});
+        seen.push_back({dir, entry.Name, entry.Attr(), entry.LinksToFolder()});
     });
     return seen;
 }
@@ -109,8 +111,13 @@ TEST(FolderWalk, OnlyPlainFoldersAreEntered)
 
     std::vector<std::string> queue;
     std::map<std::string, int32_t> attrs;
-    for (const Seen& s : Walk(folder.path(), queue))
+    std::vector<std::string> linksToFolders;
+    for (const Seen& s : Walk(folder.path(), queue)) {
         attrs[s.name] = s.attr;
+        if (s.linksToFolder)
+            linksToFolders.push_back(s.name);
+    }
+    std::sort(linksToFolders.begin(), linksToFolders.end());
     close(sock);
     chmod((folder / "locked").c_str(), 0755);
 
@@ -120,6 +127,7 @@ TEST(FolderWalk, OnlyPlainFoldersAreEntered)
         {".dotfile", 2},     {"loop", 1024},     {"link-to-folder", 1024}, {"pipe.exe", 4}, {"sock", 4},
     };
     EXPECT_EQ(attrs, expected);
+    EXPECT_EQ(linksToFolders, (std::vector<std::string>{"link-to-folder", "loop"}));
 }
 
 TEST(FolderWalk, DerivedValuesFromTheFileSystemsAnswers)
@@ -167,9 +175,12 @@ TEST(FolderWalk, UnlistableRootGivesNothing)
     int repaints = 0;
     WalkHooks hooks;
     hooks.repaint = [&] { ++repaints; };
+    std::vector<std::pair<std::string, int>> notListed;
+    hooks.folderNotListed = [&](const std::string& dir, int error) { notListed.emplace_back(dir, error); };
     bool called = false;
     WalkFolders(folder / "missing", queue, [&](const std::string&, const SearchRec&) { called = true; }, hooks);
     EXPECT_FALSE(called);
+    EXPECT_EQ(notListed, (std::vector<std::pair<std::string, int>>{{folder / "missing", ENOENT}}));
     EXPECT_EQ(queue, std::vector<std::string>{folder / "missing"});
     EXPECT_EQ(repaints, 2); // after the queue is set, and after its one folder
 }

@@ -1,0 +1,90 @@
+#include "Report.h"
+
+#include <cstring>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "icons/OutputNames.h"
+
+namespace brisvane::cli {
+
+void ReportFailure(const std::string& path, const std::string& message)
+{
+    const std::string tail = " " + path;
+    const bool named = message.size() >= tail.size() &&
+                       message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+    std::cerr << "brisvane-cli: " << (named ? message : path + ": " + message) << '\n';
+}
+
+bool RequireOutputFolder(const std::string& folder)
+{
+    struct stat info;
+    int error = 0;
+    if (stat(folder.c_str(), &info) != 0)
+        error = errno;
+    else if (!S_ISDIR(info.st_mode))
+        error = ENOTDIR;
+    else if (access(folder.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    std::cerr << "brisvane-cli: " << folder << ": output folder: " << std::strerror(error) << '\n';
+    return false;
+}
+
+bool FolderSkips::NotEntered(const std::string& currentDir, const SearchRec& entry, bool verbose)
+{
+    const int32_t attr = entry.Attr();
+    const char* reason = nullptr;
+    // A folder handed over has a value other than exactly 16; a link is no folder by its value.
+    if (!(attr & attributes::Directory)) {
+        if ((attr & attributes::ReparsePoint) && entry.LinksToFolder()) {
+            reason = "link";
+            ++links_;
+        }
+    } else if (attr & attributes::ReparsePoint) {
+        reason = "mount point";
+        ++mountPoints_;
+    } else if (attr & attributes::Hidden) {
+        reason = "hidden";
+        ++hidden_;
+    } else {
+        reason = "read-only";
+        ++readOnly_;
+    }
+    if (reason && verbose)
+        std::cout << JoinPath(currentDir, entry.Name) << ": not entered (" << reason << ")\n";
+    return reason != nullptr;
+}
+
+void FolderSkips::NotListed(const std::string& folder, int error)
+{
+    ++notListed_;
+    std::cerr << "brisvane-cli: " << folder << ": cannot list the folder: " << std::strerror(error) << '\n';
+}
+
+std::string FolderSkips::Summary() const
+{
+    return std::to_string(hidden_ + readOnly_ + links_ + mountPoints_) + " folders not entered (" +
+           std::to_string(hidden_) + " hidden, " + std::to_string(readOnly_) + " read-only, " +
+           std::to_string(links_) + " links, " + std::to_string(mountPoints_) + " mount points), " +
+           std::to_string(notListed_) + " not listed";
+}
+
+void RunOutputs::Saved(const std::string& output, const std::string& source)
+{
+    ++written_;
+    auto [at, first] = sourceOf_.try_emplace(output, source);
+    if (!first)
+        ++replaced_;
+    if (verbose_) {
+        std::cout << output << " <- " << source;
+        if (!first)
+            std::cout << ", replacing the one from " << at->second;
+        std::cout << '\n';
+    }
+    at->second = source;
+}
+
+} // namespace brisvane::cli

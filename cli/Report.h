@@ -1,0 +1,55 @@
+#pragma once
+// What the commands tell the user: failures naming their file, the folders a walk did not enter,
+// and the files a run wrote over its own earlier ones.
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+
+#include "walk/SearchRec.h"
+
+namespace brisvane::cli {
+
+// "brisvane-cli: PATH: message" on stderr, or "brisvane-cli: message" when the message already
+// ends with the path ("Cannot open file PATH").
+void ReportFailure(const std::string& path, const std::string& message);
+
+// Before any work: the output folder exists, is a folder and may be written. Otherwise says so
+// once, naming it, and gives false.
+bool RequireOutputFolder(const std::string& folder);
+
+// The folder entries a walk hands to the file action because it does not enter them, each counted
+// once under the first reason that holds: link, mount point, hidden, read-only. Folders that
+// could not be listed are counted apart.
+class FolderSkips {
+public:
+    // True for a folder not entered, which is then no file to scan. With `verbose` it is listed.
+    bool NotEntered(const std::string& currentDir, const SearchRec& entry, bool verbose);
+    void NotListed(const std::string& folder, int error);
+
+    long NotListedCount() const { return notListed_; }
+    // "N folders not entered (h hidden, r read-only, l links, m mount points), L not listed"
+    std::string Summary() const;
+
+private:
+    long hidden_ = 0, readOnly_ = 0, links_ = 0, mountPoints_ = 0, notListed_ = 0;
+};
+
+// The names a run wrote, so that a later save under the same name is seen to replace an earlier
+// one of the same run (the tree commands write flat into one folder).
+class RunOutputs {
+public:
+    explicit RunOutputs(bool verbose) : verbose_(verbose) {}
+    // Records a save of `output` made from `source`; with verbose, prints
+    // "OUTPUT <- SOURCE" or "OUTPUT <- SOURCE, replacing the one from EARLIER".
+    void Saved(const std::string& output, const std::string& source);
+
+    long Written() const { return written_; }
+    long Replaced() const { return replaced_; }
+
+private:
+    bool verbose_;
+    long written_ = 0, replaced_ = 0;
+    std::unordered_map<std::string, std::string> sourceOf_;
+};
+
+} // namespace brisvane::cli
