@@ -62,13 +62,15 @@ int main(int argc, char** argv)
         const bool askedForHelp = std::find(args.begin(), args.end(), "--help") != args.end() ||
                                   std::find(args.begin(), args.end(), "-h") != args.end();
         if (askedForHelp || command == "help") {
-            std::cout << Usage;
+            std::cout << Usage << ExportUsage;
             return ExitOk;
         }
         if (command == "--version") {
             std::cout << "brisvane-cli " BRISVANE_VERSION "\n";
             return ExitOk;
         }
+        if (const auto status = Export(command, rest))
+            return *status;
         if (command == "extract")
             return Extract(rest);
         if (command == "list")

@@ -208,6 +208,7 @@ void IconIndex::ParseNe(uint32_t headerOffset)
     if (shift > 15)
         return;
     kind_ = Kind::Ne;
+    neTable_ = table;
     try {
         ReadNeTable(table + 2, shift);
     } catch (const EReadError&) {
@@ -315,6 +316,154 @@ std::optional<IconBlockInfo> IconIndex::Describe(int index) const
     if (!block)
         return std::nullopt;
     return DescribeIconBlock(*block);
+}
+
+} // namespace brisvane
+
+// --- whole groups -----------------------------------------------------------------------------
+
+namespace brisvane {
+namespace {
+
+// A group's entries with the image each names; nothing unless the group has at least one entry
+// and all of them are there.
+template <typename FindImage>
+std::optional<std::vector<GroupImage>> ReadGroupImages(ByteView group, FindImage findImage)
+{
+    if (!group.Has(0, 6))
+        return std::nullopt;
+    const uint16_t count = group.U16(4);
+    if (count == 0 || !group.Has(6, uint64_t{count} * 14))
+        return std::nullopt;
+    std::vector<GroupImage> images(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t at = 6 + uint64_t{i} * 14;
+        GroupImage& image = images[i];
+        for (size_t b = 0; b < image.entry.size(); ++b)
+            image.entry[b] = group.U8(at + b);
+        image.id = group.U16(at + 12);
+        image.block = findImage(image.id);
+    }
+    return images;
+}
+
+} // namespace
+
+ResourceName IconIndex::PeName(uint32_t nameField) const
+{
+    ResourceName name;
+    if (!(nameField & HighBit)) {
+        name.id = static_cast<uint16_t>(nameField);
+        return name;
+    }
+    const uint64_t at = uint64_t{resourceBase_} + (nameField & ~HighBit);
+    const auto length = MapRva(at, 2);
+    if (!length)
+        return name;
+    const auto text = MapRva(at + 2, uint64_t{length->U16(0)} * 2);
+    if (!text)
+        return name;
+    name.utf16.resize(length->U16(0));
+    for (size_t i = 0; i < name.utf16.size(); ++i)
+        name.utf16[i] = static_cast<char16_t>(text->U16(2 * i));
+    return name;
+}
+
+std::optional<IconGroup> IconIndex::PeGroup(int index) const
+{
+    const auto entry = MapRva(uint64_t{resourceBase_} + groups_.offset + 16 + uint64_t(index) * 8, 8);
+    if (!entry)
+        return std::nullopt;
+    const uint32_t target = entry->U32(4);
+    if (!(target & HighBit))
+        return std::nullopt;
+    const uint32_t languageDirectory = target & ~HighBit;
+    const auto data = FirstLanguageData(languageDirectory, groups_.offset);
+    if (!data)
+        return std::nullopt;
+    auto images = ReadGroupImages(*data, [this](uint16_t id) -> std::optional<ImageBlock> {
+        const auto icon = FindById(icons_, id);
+        if (icon == icons_.end())
+            return std::nullopt;
+        const auto bytes = FirstLanguageData(icon->second, iconNamesOffset_);
+        if (!bytes)
+            return std::nullopt;
+        return ImageBlock::Whole(*bytes);
+    });
+    if (!images)
+        return std::nullopt;
+    IconGroup group;
+    group.name = PeName(entry->U32(0));
+    // FirstLanguageData read this entry already.
+    group.language = static_cast<uint16_t>(MapRva(uint64_t{resourceBase_} + languageDirectory + 16, 4)->U32(0));
+    group.images = std::move(*images);
+    return group;
+}
+
+std::optional<IconGroup> IconIndex::NeGroup(int index) const
+{
+    const NeResource& resource = neGroups_[static_cast<size_t>(index)];
+    const auto data = NeData(resource);
+    if (!data)
+        return std::nullopt;
+    auto images = ReadGroupImages(*data, [this](uint16_t id) -> std::optional<ImageBlock> {
+        const auto icon = std::lower_bound(neIcons_.begin(), neIcons_.end(), id,
+                                           [](const NeResource& r, uint16_t key) { return (r.id & 0x7FFF) < key; });
+        if (icon == neIcons_.end() || (icon->id & 0x7FFF) != id)
+            return std::nullopt;
+        const auto bytes = NeData(*icon);
+        if (!bytes)
+            return std::nullopt;
+        return ImageBlock::Whole(*bytes);
+    });
+    if (!images)
+        return std::nullopt;
+    IconGroup group;
+    if (resource.id & 0x8000) {
+        group.name.id = static_cast<uint16_t>(resource.id & 0x7FFF);
+    } else if (file_.Has(neTable_ + resource.id, 1)) {
+        // A name: a length byte and the bytes, counted from the start of the resource table.
+        const uint8_t length = file_.U8(neTable_ + resource.id);
+        if (const auto text = file_.TrySub(neTable_ + resource.id + 1, length))
+            group.name.bytes.assign(reinterpret_cast<const char*>(text->data()), text->size());
+    }
+    group.images = std::move(*images);
+    return group;
+}
+
+std::optional<IconGroup> IconIndex::IcoGroup() const
+{
+    const uint16_t count = file_.U16(4);
+    if (!file_.Has(6, uint64_t{count} * 16))
+        return std::nullopt;
+    IconGroup group;
+    group.name.id = 1;
+    group.images.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        GroupImage& image = group.images[i];
+        const uint64_t at = 6 + uint64_t{i} * 16;
+        for (size_t b = 0; b < image.entry.size(); ++b)
+            image.entry[b] = file_.U8(at + b);
+        image.id = static_cast<uint16_t>(i + 1);
+        image.block = IconFileEntryBlock(file_, at);
+    }
+    return group;
+}
+
+std::optional<IconGroup> IconIndex::Group(int index) const
+{
+    if (index < 0 || index >= count_)
+        return std::nullopt;
+    try {
+        switch (kind_) {
+        case Kind::Pe: return PeGroup(index);
+        case Kind::Ne: return NeGroup(index);
+        case Kind::Ico: return IcoGroup();
+        case Kind::None: break;
+        }
+    } catch (const EReadError&) {
+    }
+    return std::nullopt;
 }
 
 } // namespace brisvane

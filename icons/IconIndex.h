@@ -1,8 +1,10 @@
 #pragma once
 // What a file holds as icons, read by content: a PE or NE executable or library, an icon file,
 // or nothing. Parsed once per file; every icon query then reads only that icon's bytes.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ByteView.h"
@@ -11,6 +13,22 @@
 #include "ImageBlock.h"
 
 namespace brisvane {
+
+struct ResourceName {
+    std::optional<uint16_t> id;  // a numbered resource
+    std::u16string utf16;        // a PE name, as stored (UTF-16LE, possibly unpaired surrogates)
+    std::string bytes;           // an NE name, as stored
+};
+struct GroupImage {
+    std::array<uint8_t, 8> entry{};   // the directory entry's first 8 bytes (width, height, colours, reserved, planes, bit count)
+    uint16_t id = 0;                  // the image's resource id (for an .ico: its entry's position, from 1)
+    std::optional<ImageBlock> block;  // nothing when no image has that id
+};
+struct IconGroup {
+    ResourceName name;       // for an .ico input: id 1
+    uint16_t language = 0;   // the first stored language; 0 for NE and .ico
+    std::vector<GroupImage> images;  // in group order
+};
 
 class IconIndex {
 public:
@@ -24,6 +42,9 @@ public:
     std::optional<ImageBlock> ChosenBlock(int index) const;
     std::optional<IconImage> Icon(int index) const;
     std::optional<IconBlockInfo> Describe(int index) const;
+    // Group `index` whole: its name, language and every entry with the image it names.
+    // Nothing when the group is missing or malformed.
+    std::optional<IconGroup> Group(int index) const;
 
 private:
     enum class Kind { None, Pe, Ne, Ico };
@@ -58,6 +79,11 @@ private:
     std::optional<ImageBlock> IcoChosenBlock() const;
     std::optional<ByteView> NeData(const NeResource& resource) const;
 
+    std::optional<IconGroup> PeGroup(int index) const;
+    std::optional<IconGroup> NeGroup(int index) const;
+    std::optional<IconGroup> IcoGroup() const;
+    ResourceName PeName(uint32_t nameField) const;
+
     ByteView file_;
     Kind kind_ = Kind::None;
     int count_ = 0;
@@ -72,6 +98,7 @@ private:
     // NE
     std::vector<NeResource> neGroups_;
     std::vector<NeResource> neIcons_; // sorted by id, first stored of each id
+    uint64_t neTable_ = 0;            // where names' offsets count from
 };
 
 } // namespace brisvane

@@ -51,3 +51,13 @@ std::optional<IconBlockInfo> IconSource::Describe(const std::string& path, int i
 }
 
 } // namespace brisvane
+
+namespace brisvane {
+
+std::optional<IconGroup> IconSource::Group(const std::string& path, int index)
+{
+    const Parsed* parsed = ParsedFile(path);
+    return parsed ? parsed->index.Group(index) : std::nullopt;
+}
+
+} // namespace brisvane

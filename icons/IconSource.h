@@ -7,6 +7,7 @@
 
 #include "IconBlockDecoder.h"
 #include "IconImage.h"
+#include "IconIndex.h"
 
 namespace brisvane {
 
@@ -23,6 +24,9 @@ public:
     std::optional<IconImage> Icon(const std::string& path, int index);
     // Size and depth of the image the icon query would take, for listings.
     std::optional<IconBlockInfo> Describe(const std::string& path, int index);
+    // Group `index` whole, for the full-quality exports; its blocks stay valid until the next
+    // query of another file or of a changed one.
+    std::optional<IconGroup> Group(const std::string& path, int index);
 
 private:
     struct Parsed;

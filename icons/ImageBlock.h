@@ -1,7 +1,10 @@
 #pragma once
 // One image block of an icon: the bytes a file holds for it. An icon file's block may run past the
 // end of the file; it then reads zeros there, up to its declared size.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "ByteView.h"
 
@@ -19,6 +22,16 @@ struct ImageBlock {
     uint32_t U32(uint64_t offset) const
     {
         return static_cast<uint32_t>(U16(offset)) | static_cast<uint32_t>(U16(offset + 2)) << 16;
+    }
+    uint64_t StoredSize() const { return stored.size(); }
+    // `length` bytes from `offset`, zeros beyond the stored bytes. Callers bound `length`.
+    std::vector<uint8_t> Bytes(uint64_t offset, uint64_t length) const
+    {
+        std::vector<uint8_t> out(static_cast<size_t>(length), 0);
+        if (offset < stored.size())
+            std::memcpy(out.data(), stored.data() + offset,
+                        static_cast<size_t>(std::min<uint64_t>(length, stored.size() - offset)));
+        return out;
     }
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+// PNG files of full-colour pictures, encoded with libpng in memory.
+#include <cstdint>
+#include <vector>
+
+#include "RgbaImage.h"
+
+namespace brisvane {
+
+// An RGBA PNG, 8 bits a channel. Throws EOutOfMemory when libpng cannot encode it.
+std::vector<uint8_t> EncodePng(const RgbaImage& image);
+
+} // namespace brisvane
