@@ -13,8 +13,10 @@ std::optional<IconBlockInfo> DescribeFullColorBlock(const ImageBlock& block)
     return info;
 }
 
-std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block)
+std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesAsStored)
 {
+    if (samplesAsStored)
+        *samplesAsStored = false;
     if (IsPng(block.stored)) {
         const auto png = DecodePng(block.stored);
         if (!png)
@@ -29,6 +31,8 @@ std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block)
             image.rgba[at + 2] = png->bgra[at];
             image.rgba[at + 3] = hasAlpha ? png->bgra[at + 3] : 255;
         }
+        if (samplesAsStored)
+            *samplesAsStored = hasAlpha;
         return image;
     }
     const auto layout = ReadDibLayout(block);

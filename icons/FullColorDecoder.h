@@ -18,6 +18,7 @@ std::optional<IconBlockInfo> DescribeFullColorBlock(const ImageBlock& block);
 // The picture as the icon source reads it, at its own size. A 32-bit picture with alpha (a 32-bit
 // bitmap or a PNG whose alpha channel is not all zero) keeps its alpha; any other is opaque except
 // where the AND mask is set, which makes the pixel fully transparent (its colour kept).
-std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block);
+// `samplesAsStored`, when given, tells whether the pixels are exactly a PNG's stored samples.
+std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesAsStored = nullptr);
 
 } // namespace brisvane

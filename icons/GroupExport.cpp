@@ -23,12 +23,20 @@ std::optional<std::vector<uint8_t>> ExportPng(const IconGroup& group, int side)
         const auto chosen = side ? ChooseImageForSide(candidates, side) : ChooseLargestImage(candidates);
         if (!chosen)
             return std::nullopt;
-        const auto image = DecodeFullColor(*group.images[*chosen].block);
+        const ImageBlock& block = *group.images[*chosen].block;
+        bool samplesAsStored = false;
+        const auto image = DecodeFullColor(block, &samplesAsStored);
         if (!image) {
             candidates[*chosen].reset();
             continue;
         }
-        return EncodePng(side ? FitIntoSquare(*image, side) : *image);
+        if (side && (image->width != side || image->height != side))
+            return EncodePng(FitIntoSquare(*image, side));
+        // Encoding a 256 x 256 picture again costs far more than all the rest of an export.
+        if (samplesAsStored)
+            if (auto asStored = CriticalChunksOfRgbaPng(block.stored))
+                return asStored;
+        return EncodePng(*image);
     }
 }
 

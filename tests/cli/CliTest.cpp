@@ -69,9 +69,9 @@ IconEntry Entry(Bytes block, uint16_t id)
 
 Bytes ThreeIconLibrary()
 {
-    return MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
-                   {ResourceName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
-                   {ResourceName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                   {FixtureName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
+                   {FixtureName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
         .bytes;
 }
 
@@ -172,7 +172,7 @@ TEST(CliList, CountFirstThenOneLinePerIcon)
 TEST(CliList, IconWithoutImageSaysNone)
 {
     TestFolder folder;
-    auto pe = MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}), 1)}}});
+    auto pe = MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}), 1)}}});
     Put32(pe.bytes, pe.groupNameEntries + 4, 0x80000000); // a loop: the group cannot be read
     WriteFile(folder / "bad.dll", pe.bytes);
     EXPECT_EQ(RunCli({"list", "bad.dll"}, folder.path()).out, "1\n0\tnone\n");
