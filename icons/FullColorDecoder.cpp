@@ -21,18 +21,16 @@ std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesA
         const auto png = DecodePng(block.stored);
         if (!png)
             return std::nullopt;
+        // A PNG has no AND mask to fall back on: its alpha is what its author meant, all zero too.
         RgbaImage image = RgbaImage::Transparent(png->width, png->height);
-        bool hasAlpha = false;
-        for (size_t at = 3; at < png->bgra.size() && !hasAlpha; at += 4)
-            hasAlpha = png->bgra[at] != 0;
         for (size_t at = 0; at < png->bgra.size(); at += 4) {
             image.rgba[at] = png->bgra[at + 2];
             image.rgba[at + 1] = png->bgra[at + 1];
             image.rgba[at + 2] = png->bgra[at];
-            image.rgba[at + 3] = hasAlpha ? png->bgra[at + 3] : 255;
+            image.rgba[at + 3] = png->bgra[at + 3];
         }
         if (samplesAsStored)
-            *samplesAsStored = hasAlpha;
+            *samplesAsStored = true;
         return image;
     }
     const auto layout = ReadDibLayout(block);

@@ -15,9 +15,9 @@ constexpr int MaxFullColorSide = 1024;
 // no side above MaxFullColorSide.
 std::optional<IconBlockInfo> DescribeFullColorBlock(const ImageBlock& block);
 
-// The picture as the icon source reads it, at its own size. A 32-bit picture with alpha (a 32-bit
-// bitmap or a PNG whose alpha channel is not all zero) keeps its alpha; any other is opaque except
-// where the AND mask is set, which makes the pixel fully transparent (its colour kept).
+// The picture as the icon source reads it, at its own size. A PNG keeps its alpha as stored, and so
+// does a 32-bit bitmap whose alpha channel is not all zero; any other bitmap is opaque except where
+// the AND mask is set, which makes the pixel fully transparent (its colour kept).
 // `samplesAsStored`, when given, tells whether the pixels are exactly a PNG's stored samples.
 std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesAsStored = nullptr);
 

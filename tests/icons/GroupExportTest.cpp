@@ -189,6 +189,9 @@ TEST(FullColorDecoder, MaskOrAlphaDecidesTransparency)
         {"32-bit, alpha all zero", dib(32, 0x00112233), {0x11, 0x22, 0x33, 0}, {0x11, 0x22, 0x33, 255}},
         {"png keeps alpha", MakePng(2, 2, [](int x, int) { return x == 0 ? 0x40ABCDEFu : 0xFF010203u; }),
          {0xAB, 0xCD, 0xEF, 0x40}, {1, 2, 3, 255}},
+        // Unlike a 32-bit bitmap's, a PNG's alpha is never taken for unused.
+        {"png with alpha all zero", MakePng(2, 2, [](int, int) { return 0x00ABCDEFu; }), {0xAB, 0xCD, 0xEF, 0},
+         {0xAB, 0xCD, 0xEF, 0}},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);
