@@ -13,10 +13,8 @@ std::optional<IconBlockInfo> DescribeFullColorBlock(const ImageBlock& block)
     return info;
 }
 
-std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesAsStored)
+std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block)
 {
-    if (samplesAsStored)
-        *samplesAsStored = false;
     if (IsPng(block.stored)) {
         const auto png = DecodePng(block.stored);
         if (!png)
@@ -29,8 +27,6 @@ std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesA
             image.rgba[at + 2] = png->bgra[at];
             image.rgba[at + 3] = png->bgra[at + 3];
         }
-        if (samplesAsStored)
-            *samplesAsStored = true;
         return image;
     }
     const auto layout = ReadDibLayout(block);

@@ -18,7 +18,6 @@ std::optional<IconBlockInfo> DescribeFullColorBlock(const ImageBlock& block);
 // The picture as the icon source reads it, at its own size. A PNG keeps its alpha as stored, and so
 // does a 32-bit bitmap whose alpha channel is not all zero; any other bitmap is opaque except where
 // the AND mask is set, which makes the pixel fully transparent (its colour kept).
-// `samplesAsStored`, when given, tells whether the pixels are exactly a PNG's stored samples.
-std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block, bool* samplesAsStored = nullptr);
+std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block);
 
 } // namespace brisvane

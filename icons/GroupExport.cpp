@@ -24,18 +24,19 @@ std::optional<std::vector<uint8_t>> ExportPng(const IconGroup& group, int side)
         if (!chosen)
             return std::nullopt;
         const ImageBlock& block = *group.images[*chosen].block;
-        bool samplesAsStored = false;
-        const auto image = DecodeFullColor(block, &samplesAsStored);
+        const IconBlockInfo& info = *candidates[*chosen];
+        const bool ownSize = !side || (info.width == side && info.height == side);
+        // Decoding and encoding a 256 x 256 picture again costs far more than all the rest.
+        if (ownSize && info.isPng)
+            if (auto asStored = CriticalChunksOfRgbaPng(block.stored))
+                return asStored;
+        const auto image = DecodeFullColor(block);
         if (!image) {
             candidates[*chosen].reset();
             continue;
         }
-        if (side && (image->width != side || image->height != side))
+        if (!ownSize)
             return EncodePng(FitIntoSquare(*image, side));
-        // Encoding a 256 x 256 picture again costs far more than all the rest of an export.
-        if (samplesAsStored)
-            if (auto asStored = CriticalChunksOfRgbaPng(block.stored))
-                return asStored;
         return EncodePng(*image);
     }
 }

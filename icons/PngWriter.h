@@ -14,8 +14,9 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image);
 
 // A stored PNG that already is RGBA, 8 bits a channel and not interlaced, cut down to its
 // signature, IHDR, IDAT and IEND chunks as they are: the same samples without colour-space or text
-// chunks, for a decoder that applies none, as ours. Nothing for any other PNG. Only for a PNG that
-// libpng has decoded: chunk contents are not checked here.
+// chunks, for a decoder that applies none, as ours. Nothing for any other PNG, or when a kept
+// chunk's CRC is wrong or the chunks end early. The image data is copied, not decompressed:
+// writing a picture costs no more than copying it, as icotool and --original do.
 std::optional<std::vector<uint8_t>> CriticalChunksOfRgbaPng(ByteView png);
 
 } // namespace brisvane

@@ -368,6 +368,10 @@ TEST(PngWriter, StoredRgbaPngKeepsItsSamplesWithoutAncillaryChunks)
     EXPECT_EQ(text.find("gAMA"), std::string::npos);
     EXPECT_EQ(text.find("sRGB"), std::string::npos); // libpng's writer adds one
     EXPECT_NE(text.find("IDAT"), std::string::npos);
+    // A damaged chunk is not copied.
+    Bytes damaged = png;
+    damaged[damaged.size() - 20] ^= 1; // inside the image data
+    EXPECT_FALSE(CriticalChunksOfRgbaPng(ByteView(damaged.data(), damaged.size())));
     EXPECT_EQ(DecodedRgba(*kept), DecodedRgba(png));
     const RgbaImage image{3, 2, DecodedRgba(png)};
     EXPECT_EQ(DecodedRgba(EncodePng(image)), image.rgba);
