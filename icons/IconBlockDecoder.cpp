@@ -49,6 +49,8 @@ IconImage SamplePng(const PngPixels& png, int width, int height)
 // PNG images inside icons stay far below this; a block declaring more is not decoded.
 constexpr uint64_t MaxPngBytes = 64 * 1024 * 1024;
 
+} // namespace
+
 bool BlockIsPng(const ImageBlock& block)
 {
     const std::vector<uint8_t> signature = block.Bytes(0, std::min<uint64_t>(8, block.StoredSize()));
@@ -59,8 +61,6 @@ std::vector<uint8_t> PngBytes(const ImageBlock& block)
 {
     return block.Bytes(0, std::min(block.StoredSize(), MaxPngBytes));
 }
-
-} // namespace
 
 std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the chosen image block of an icon into the picture the icon source yields.
 #include <optional>
+#include <vector>
 
 #include "IconImage.h"
 #include "ImageBlock.h"
@@ -13,6 +14,10 @@ struct IconBlockInfo {
     int bitCount = 0; // 32 for PNG
     bool isPng = false;
 };
+
+// Whether the block holds a PNG image, and its bytes (at most 64 MiB, far above any icon's).
+bool BlockIsPng(const ImageBlock& block);
+std::vector<uint8_t> PngBytes(const ImageBlock& block);
 
 // Size and depth of an accepted block (a bitmap by the reader's rules, or a PNG).
 std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block);

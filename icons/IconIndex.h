@@ -20,7 +20,7 @@
 namespace brisvane {
 
 // The name of a resource: a number, or a name as the file stores it.
-struct GroupName {
+struct ResourceName {
     std::optional<uint16_t> id; // a numbered resource
     std::u16string utf16;       // a PE name, as stored (UTF-16LE, possibly unpaired surrogates)
     std::string bytes;          // an NE name, as stored
@@ -33,7 +33,7 @@ struct GroupImage {
 };
 
 struct IconGroup {
-    GroupName name;                 // for an icon file: id 1
+    ResourceName name;              // for an icon file: id 1
     uint16_t language = 0;          // the first stored language; 0 for NE and icon files
     std::vector<GroupImage> images; // in group order
 };

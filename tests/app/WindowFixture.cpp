@@ -121,7 +121,7 @@ void WritePeWithIcons(const std::string& path, const std::vector<Rgb>& colours)
         entry.bitCount = 24;
         entry.block = SolidDib(32, 24, colours[i]);
         entry.id = static_cast<uint16_t>(i + 1);
-        groups.push_back({ResourceName{static_cast<uint16_t>(i + 1), {}}, {entry}});
+        groups.push_back({FixtureName{static_cast<uint16_t>(i + 1), {}}, {entry}});
     }
     WriteFile(path, MakePe(groups).bytes);
 }

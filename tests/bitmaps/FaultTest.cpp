@@ -25,7 +25,7 @@ Bytes Library()
 {
     IconEntry e;
     e.block = SolidDib(32, 24, {255, 0, 0});
-    return MakePe({{ResourceName{1, {}}, {e}}}).bytes;
+    return MakePe({{FixtureName{1, {}}, {e}}}).bytes;
 }
 
 Bytes Icon()

@@ -82,9 +82,9 @@ IconEntry Entry(Bytes block, uint16_t id)
 
 Bytes ThreeIconLibrary()
 {
-    return MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
-                   {ResourceName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
-                   {ResourceName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                   {FixtureName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
+                   {FixtureName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
         .bytes;
 }
 
@@ -183,7 +183,7 @@ TEST(CliList, CountFirstThenOneLinePerIcon)
 TEST(CliList, IconWithoutImageSaysNone)
 {
     TestFolder folder;
-    auto pe = MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}), 1)}}});
+    auto pe = MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}), 1)}}});
     Put32(pe.bytes, pe.groupNameEntries + 4, 0x80000000); // a loop: the group cannot be read
     WriteFile(folder / "bad.dll", pe.bytes);
     EXPECT_EQ(RunCli({"list", "bad.dll"}, folder.path()).out, "1\n0\tnone\n");
@@ -310,8 +310,8 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
     TestFolder folder;
     mkdir((folder / "tree").c_str(), 0755);
     WriteFile(folder / "bad.ico", MakeIco({Entry(UnreadableBlock(), 1)}));
-    WriteFile(folder / "tree/gap.dll", MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
-                                               {ResourceName{2, {}}, {Entry(UnreadableBlock(), 2)}}})
+    WriteFile(folder / "tree/gap.dll", MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                                               {FixtureName{2, {}}, {Entry(UnreadableBlock(), 2)}}})
                                            .bytes);
     const struct {
         std::vector<std::string> args;
@@ -515,6 +515,110 @@ TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Stream write error"), std::string::npos) << run.err;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"red.ico"}));
+}
+
+// --- full-quality exports ----------------------------------------------------------------------
+
+std::vector<std::string> NamesEndingIn(const std::string& folder, const std::string& extension)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == extension)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each kind of executable and an icon file, through both exports and the JSON listing.
+TEST(CliExport, OriginalPngAndJsonOnEveryKindOfInput)
+{
+    const std::vector<GroupResource> groups{
+        {FixtureName{5, {}}, {Entry(SolidDib(16, 4, {255, 0, 0}), 1), Entry(SolidDib(32, 32, {0, 0, 255}), 2)}}};
+    PeOptions plus;
+    plus.pe32Plus = true;
+    const struct {
+        const char* file;
+        Bytes bytes;
+        const char* name;
+    } inputs[] = {{"a.dll", MakePe(groups).bytes, "5"},
+                  {"b.exe", MakePe(groups, plus).bytes, "5"},
+                  {"c.exe", MakeNe(groups), "5"},
+                  {"d.ico", MakeIco(groups[0].entries), "1"}};
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.file);
+        TestFolder folder;
+        WriteFile(folder / input.file, input.bytes);
+        const std::string base(input.file, 1);
+        CliRun run = RunCli({"extract", input.file, "--original"}, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(input.file) + ": 1 icon, 1 written, 0 saves failed\n");
+        const Bytes ico = ReadFile(folder / (base + "$0.ico"));
+        EXPECT_EQ(Get16(ico, 4), 2);
+        run = RunCli({"extract", "--png", input.file, "--size", "8"}, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        const Bytes png = ReadFile(folder / (base + "$0.png"));
+        EXPECT_EQ(Get32(png, 16), 0x08000000u); // width 8, big-endian
+        run = RunCli({"list", "--json", input.file}, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("[\n {\"index\": 0, \"name\": ") + input.name + ",", 0), 0u) << run.out;
+    }
+}
+
+TEST(CliExport, GroupWithNothingToWriteIsReported)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", MakePe({{FixtureName{1, {}}, {Entry({}, 7)}}}).bytes);
+    const CliRun run = RunCli({"extract", "lib.dll", "--png"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "lib.dll: 1 icon, 0 written, 0 saves failed\n");
+    EXPECT_EQ(run.err, "brisvane-cli: lib.dll: icon 0 has no image to write\n");
+    EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), std::vector<std::string>{});
+}
+
+TEST(CliExport, TreeExportsEveryLibraryFlat)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "tree/sub").c_str(), 0755);
+    mkdir((folder / "out").c_str(), 0755);
+    WriteFile(folder / "tree/one.dll", ThreeIconLibrary());
+    WriteFile(folder / "tree/sub/two.exe", ThreeIconLibrary());
+    WriteFile(folder / "tree/sub/skip.ico", ThreeIconLibrary());
+    const CliRun run = RunCli({"extract-tree", "tree", "--png", "-o", "out"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "tree: 3 files scanned, 2 with icons, 6 icons written, 0 saves failed\n");
+    EXPECT_EQ(NamesEndingIn(folder / "out", ".png"),
+              (std::vector<std::string>{"one$0.png", "one$1.png", "one$2.png", "two$0.png", "two$1.png", "two$2.png"}));
+}
+
+TEST(CliExport, OptionsThatDoNotGoTogetherAreUsageErrors)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    const std::vector<std::vector<std::string>> cases{
+        {"extract", "lib.dll", "--original", "--png"},
+        {"extract", "lib.dll", "--size", "32"},
+        {"extract", "lib.dll", "--original", "--size", "32"},
+        {"extract", "lib.dll", "--png", "--size", "0"},
+        {"extract", "lib.dll", "--png", "--size", "1025"},
+        {"extract", "lib.dll", "--png", "--size"},
+        {"extract", "lib.dll", "--json"},
+        {"extract-tree", ".", "--json"},
+        {"list", "lib.dll", "--json", "--png"},
+        {"list", "lib.dll", "--original"},
+        {"convert", "lib.dll", "--png"},
+    };
+    for (const auto& args : cases) {
+        std::ostringstream name;
+        for (const auto& a : args)
+            name << a << ' ';
+        SCOPED_TRACE(name.str());
+        const CliRun run = RunCli(args, folder.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Try 'brisvane-cli --help'"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), std::vector<std::string>{});
+    EXPECT_EQ(NamesEndingIn(folder.path(), ".ico"), std::vector<std::string>{});
 }
 
 } // namespace

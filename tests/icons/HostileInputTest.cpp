@@ -30,7 +30,7 @@ Bytes Png(int w, int h)
 
 PeFile GoodPe()
 {
-    return MakePe({{ResourceName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}))}}});
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}))}}});
 }
 
 // The offset of the first data entry: the first RT_ICON image's, in the builder's layout.
@@ -84,7 +84,7 @@ const SourceCase SourceCases[] = {
     {"ResourceSizeAllOnes", [] { PeFile pe = GoodPe(); Put32(pe.bytes, FirstDataEntry(pe) + 4, 0xFFFFFFFF); return pe.bytes; }, 1, false},
     {"GroupSizeAllOnes", [] { PeFile pe = GoodPe(); Put32(pe.bytes, FirstDataEntry(pe) + 16 + 4, 0xFFFFFFFF); return pe.bytes; }, 1, false},
     {"NameStringPastTheEnd", [] {
-         PeFile pe = MakePe({{ResourceName{0, u"APP"}, {Entry(SolidDib(32, 24, {1, 2, 3}))}}});
+         PeFile pe = MakePe({{FixtureName{0, u"APP"}, {Entry(SolidDib(32, 24, {1, 2, 3}))}}});
          Put32(pe.bytes, pe.groupNameEntries, 0xFFFFFFF0); // names are never read
          return pe.bytes;
      }, 1, true},
@@ -103,20 +103,20 @@ const SourceCase SourceCases[] = {
          Put16(pe.bytes, static_cast<size_t>(at) + 18, 77);
          return pe.bytes;
      }, 1, false},
-    {"GroupCountZero", [] { return MakePe({{ResourceName{1, {}}, {}}}).bytes; }, 1, false},
+    {"GroupCountZero", [] { return MakePe({{FixtureName{1, {}}, {}}}).bytes; }, 1, false},
     {"NeTablePastTheEnd", [] {
-         Bytes b = MakeNe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}});
+         Bytes b = MakeNe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}});
          Put16(b, 0x64, 0xFFFF);
          return b;
      }, 0, false},
-    {"NeShiftAbove15", [] { Bytes b = MakeNe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}}); Put16(b, 0x80, 40); return b; }, 0, false},
+    {"NeShiftAbove15", [] { Bytes b = MakeNe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}}); Put16(b, 0x80, 40); return b; }, 0, false},
     {"NeHugeCount", [] {
-         Bytes b = MakeNe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}});
+         Bytes b = MakeNe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}});
          Put16(b, 0x80 + 2 + 2, 0xFFFF); // the icon type claims 65535 entries: the table runs off the end
          return b;
      }, 0, false},
     {"NeDataPastTheEnd", [] {
-         Bytes b = MakeNe({{ResourceName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}});
+         Bytes b = MakeNe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 0}))}}});
          Put16(b, 0x80 + 2 + 8, 0xFFFF); // the image's offset
          return b;
      }, 1, false},

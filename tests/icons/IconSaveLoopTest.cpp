@@ -22,7 +22,7 @@ std::string WritePeWithIcons(const TestFolder& folder, const std::string& name, 
         IconEntry e;
         e.block = SolidDib(32, 24, {static_cast<uint8_t>(40 * i), 0, 0});
         e.id = static_cast<uint16_t>(i + 1);
-        groups.push_back({ResourceName{static_cast<uint16_t>(i + 1), {}}, {e}});
+        groups.push_back({FixtureName{static_cast<uint16_t>(i + 1), {}}, {e}});
     }
     const std::string path = folder / name;
     WriteFile(path, MakePe(groups).bytes);
@@ -98,7 +98,7 @@ TEST(IconSaveLoop, LaterFileOfTheSameBaseOverwrites)
     SaveIconsOfFile(source, preview, dll, folder.path(), "shell32", 2, {});
     const Bytes first = ReadFile(folder / "shell32$0.ico");
     // Same base name, other colours: the icon file of that name is replaced.
-    std::vector<GroupResource> groups{{ResourceName{1, {}}, {IconEntry{}}}};
+    std::vector<GroupResource> groups{{FixtureName{1, {}}, {IconEntry{}}}};
     groups[0].entries[0].block = SolidDib(32, 24, {0, 0, 255});
     WriteFile(folder / "shell32.exe", MakePe(groups).bytes);
     SaveIconsOfFile(source, preview, folder / "shell32.exe", folder.path(), "shell32", 2, {});

@@ -35,12 +35,12 @@ IconEntry Entry(uint8_t side, uint8_t colors, Bytes block, uint16_t id)
 
 GroupResource Group(uint16_t id, std::vector<IconEntry> entries)
 {
-    return {ResourceName{id, {}}, std::move(entries)};
+    return {FixtureName{id, {}}, std::move(entries)};
 }
 
 GroupResource NamedGroup(std::u16string name, std::vector<IconEntry> entries)
 {
-    return {ResourceName{0, std::move(name)}, std::move(entries)};
+    return {FixtureName{0, std::move(name)}, std::move(entries)};
 }
 
 class IconSourceTest : public ::testing::Test {

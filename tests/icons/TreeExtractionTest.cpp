@@ -40,7 +40,7 @@ protected:
             IconEntry e;
             e.block = SolidDib(32, 24, {shade, static_cast<uint8_t>(i * 50), 0});
             e.id = static_cast<uint16_t>(i + 1);
-            groups.push_back({ResourceName{static_cast<uint16_t>(i + 1), {}}, {e}});
+            groups.push_back({FixtureName{static_cast<uint16_t>(i + 1), {}}, {e}});
         }
         WriteFile(folder / name, MakePe(groups).bytes);
     }

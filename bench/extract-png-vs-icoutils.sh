@@ -1,0 +1,59 @@
+#!/bin/bash
+# Times `brisvane-cli extract shell32.dll --png` against what a Linux user does today for the same
+# pictures: `wrestool -x -t 14` and then `icotool -x` of each group's largest image, in one
+# hyperfine run. The peer runs in two ways: one icotool per group (each group file with its own
+# image index), and, kinder to it, one icotool per distinct index over all files that share it.
+# The image indexes are worked out before timing. Target: median ours / median per-group peer
+# <= 0.05; exits 1 when missed. Builds nothing: run the default preset build first.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cli="$root/build/bin/brisvane-cli"
+[[ -x "$cli" ]] || { echo "bench: build $cli first (cmake --preset default && cmake --build --preset default)" >&2; exit 2; }
+for tool in hyperfine wrestool icotool python3; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is not installed" >&2; exit 2; }
+done
+dir=$(bash "$root/tests/corpus/fetch-wine-corpus.sh" | tail -n 1)
+shell32="$dir/shell32.dll"
+
+work=$(mktemp -d "${BRISVANE_BENCH_DIR:-/tmp}/bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+out="$work/out"
+
+# Each group's largest image (largest area, then most bits, then the later), counted from 1
+# among the images present, as icotool counts them in wrestool's file.
+mkdir "$work/groups"
+wrestool -x -t 14 -o "$work/groups" "$shell32"
+"$cli" list "$shell32" --json | python3 -c '
+import json, sys
+base, groups, out, script = sys.argv[1:5]
+by_index = {}
+with open(script, "w") as per_group:
+    per_group.write("set -e\nwrestool -x -t 14 -o %s/ico %s\n" % (out, sys.argv[5]))
+    for g in json.load(sys.stdin):
+        present = [i for i in g["images"] if i["size"] is not None]
+        best = max(range(len(present)), key=lambda k: (present[k]["width"] * present[k]["height"], present[k]["bits"], k)) + 1
+        name = "%s/ico/%s_14_%s_%s.ico" % (out, base, g["name"], g["language"])
+        per_group.write("icotool -x -i %d -o %s/png %s\n" % (best, out, name))
+        by_index.setdefault(best, []).append(name)
+with open(script.replace("per-group", "batched"), "w") as batched:
+    batched.write("set -e\nwrestool -x -t 14 -o %s/ico %s\n" % (out, sys.argv[5]))
+    for best, names in sorted(by_index.items()):
+        batched.write("icotool -x -i %d -o %s/png %s\n" % (best, out, " ".join(names)))
+' shell32.dll "$work/groups" "$out" "$work/per-group.sh" "$shell32"
+
+prepare="sh -c \"rm -rf '$out' && mkdir -p '$out/ico' '$out/png'\""
+# Both must write every group's picture, or the race means nothing.
+sh -c "rm -rf '$out' && mkdir -p '$out/ico' '$out/png'" && bash "$work/per-group.sh"
+theirs=$(find "$out/png" -type f | wc -l)
+ours=$("$cli" extract "$shell32" --png -o "$out/png" | sed -n 's/.* \([0-9]*\) written.*/\1/p')
+echo "shell32.dll: pictures written: brisvane-cli $ours, icotool $theirs"
+[[ "$ours" == "$theirs" ]] || { echo "bench: the two did not write the same pictures" >&2; exit 2; }
+
+hyperfine --warmup 1 --runs 10 --style basic -N --prepare "$prepare" --export-json "$work/png.json" \
+    --command-name brisvane "'$cli' extract '$shell32' --png -o '$out/png'" \
+    --command-name "wrestool+icotool per group" "bash '$work/per-group.sh'" \
+    --command-name "wrestool+icotool batched" "bash '$work/batched.sh'"
+python3 "$root/bench/median-ratio.py" "$work/png.json" brisvane "wrestool+icotool batched" 0.05 || true
+python3 "$root/bench/median-ratio.py" "$work/png.json" brisvane "wrestool+icotool per group" 0.05

@@ -1,0 +1,20 @@
+#pragma once
+// A group of an executable as a complete icon file, its images as stored.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "IconIndex.h"
+
+namespace brisvane {
+
+// More than any real group holds; a hostile group naming one image thousands of times stops here.
+constexpr uint64_t MaxIconFileSize = uint64_t{64} << 20;
+
+// The 6-byte header, one 16-byte entry per image (the group entry's first 8 bytes, the image's
+// stored size, its offset), then the images in group order. An entry whose image is absent (or has
+// no stored bytes) is left out; nothing when none is left. Throws EOutOfMemory above
+// MaxIconFileSize.
+std::optional<std::vector<uint8_t>> AssembleIconFile(const IconGroup& group);
+
+} // namespace brisvane
