@@ -1,6 +1,7 @@
 #include "UnMain.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -658,7 +659,7 @@ void TFrmMain::Scrollbar1change()
 
 void TFrmMain::N11Click()
 {
-    Guarded([&] { close(); });
+    Guarded([&] { Exit(); });
 }
 
 void TFrmMain::N14Click()
@@ -678,7 +679,16 @@ void TFrmMain::N16Click()
 
 void TFrmMain::N18Click()
 {
-    Guarded([&] { close(); });
+    Guarded([&] { Exit(); });
+}
+
+void TFrmMain::Exit()
+{
+    // Qt ends its loop when the last visible window closes; a window hidden to the notification
+    // area ends nothing by closing, and Qt's quit() may still be refused, so the loop is ended
+    // outright once the window has agreed to close. Without a running loop there is nothing to end.
+    if (close() && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TFrmMain::SpeedButton1Click()

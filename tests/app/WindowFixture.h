@@ -102,6 +102,10 @@ protected:
     // event loop), as the user would; a chooser that never opened is a failure.
     void OnChooser(std::function<void(TForm2&)> act);
 
+    // Runs an event loop, as the program does, with `act` as its first step: true when the loop
+    // ends there, false when it would have gone on.
+    static bool EndsTheEventLoop(std::function<void()> act);
+
     LowerCaseFolder root;
     ScriptedDialogs dialogs;
     RecordingBoxes boxes;
