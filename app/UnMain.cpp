@@ -292,7 +292,7 @@ void TFrmMain::CreatePreviews()
     Image2->setGeometry(2, top, GroupBox3->width() - 4, GroupBox3->height() - top - 2);
     RepaintImage2();
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, GroupBox1);
+    ScrollBar1 = new TScrollBar(GroupBox1);
     ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
     ScrollBar1->setGeometry(8, 80, 225, 17);
     ScrollBar1->setRange(0, 10);
