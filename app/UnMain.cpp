@@ -551,8 +551,10 @@ void TFrmMain::N12Click()
         }
         RepaintImage2();
         CurrentFile = BaseNameOf(StaticText1->Path());
+        // The user sees the converted bitmap while choosing where to save it.
         const platform::SaveFileRequest SaveDialog1{QString::fromUtf8(SaveDialog1Filter), 1, QStringLiteral("bmp"),
-                                                    Shown(StaticText2->Path()), Shown(CurrentFile)};
+                                                    Shown(StaticText2->Path()), Shown(CurrentFile),
+                                                    QRect(Image2->mapToGlobal(QPoint(0, 0)), Image2->size())};
         const std::optional<std::string> target = services_.dialogs.SaveFile(this, SaveDialog1);
         if (!target)
             return;

@@ -118,7 +118,7 @@ TEST(FileDialogs, SaveDialogProposesTheNameInTheFolderAndAsksBeforeReplacing)
 {
     TestFolder folder;
     const SaveFileRequest request{QString::fromUtf8("BMP位图文件(*.bmp)|*.bmp"), 1, QStringLiteral("bmp"),
-                                  QString::fromStdString(folder.path()), QStringLiteral("tool")};
+                                  QString::fromStdString(folder.path()), QStringLiteral("tool"), QRect()};
     const auto dialog = QtFileDialogs::MakeSaveDialog(nullptr, request);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
