@@ -88,7 +88,7 @@ TFrmMain& WindowTest::OpenWindow()
 {
     std::filesystem::create_directories(root / "system32");
     std::filesystem::create_directories(root / "prog");
-    return OpenWindow(platform::SystemFolders({root / "system32"}, root / "prog", root / "data"));
+    return OpenWindow(platform::SystemFolders({root / "system32"}, root / "prog"));
 }
 
 TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)

@@ -93,8 +93,8 @@ protected:
     static void SetUpTestSuite();
     void TearDown() override;
 
-    // The window as the program makes it, with the system folder root/system32 and the program
-    // in root/prog, and shown (which fills its fields).
+    // The window as the program makes it, with the system folder root/system32 and the program's
+    // (data) folder root/prog, and shown (which fills its fields).
     TFrmMain& OpenWindow();
     TFrmMain& OpenWindow(const platform::SystemFolders& folders);
 
