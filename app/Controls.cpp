@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -106,6 +107,24 @@ void TStatusBar::Arrange()
         panel->setGeometry(left, 2, std::max(0, w - 2), height() - 2);
         left += w;
     }
+}
+
+void TScrollBar::keyPressEvent(QKeyEvent* event)
+{
+    // Qt's scroll bars invert their controls so that the wheel scrolls the natural way, and on a
+    // horizontal bar that turns Left and Right round as well. Only those two are put back here.
+    switch (event->key()) {
+    case Qt::Key_Left:
+        triggerAction(SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        triggerAction(SliderSingleStepAdd);
+        break;
+    default:
+        QScrollBar::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 } // namespace brisvane::app

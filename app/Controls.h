@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ protected:
 private:
     QImage picture_;
     QMenu* popupMenu_ = nullptr;
+};
+
+// A horizontal scroll bar whose arrow keys step the way they point, as the wheel already does.
+class TScrollBar : public QScrollBar {
+public:
+    explicit TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A panel whose children may be aligned to its top, bottom or left edge or fill what is left,

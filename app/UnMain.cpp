@@ -1,6 +1,7 @@
 #include "UnMain.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -291,7 +292,7 @@ void TFrmMain::CreatePreviews()
     Image2->setGeometry(2, top, GroupBox3->width() - 4, GroupBox3->height() - top - 2);
     RepaintImage2();
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, GroupBox1);
+    ScrollBar1 = new TScrollBar(GroupBox1);
     ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
     ScrollBar1->setGeometry(8, 80, 225, 17);
     ScrollBar1->setRange(0, 10);
@@ -550,8 +551,10 @@ void TFrmMain::N12Click()
         }
         RepaintImage2();
         CurrentFile = BaseNameOf(StaticText1->Path());
+        // The user sees the converted bitmap while choosing where to save it.
         const platform::SaveFileRequest SaveDialog1{QString::fromUtf8(SaveDialog1Filter), 1, QStringLiteral("bmp"),
-                                                    Shown(StaticText2->Path()), Shown(CurrentFile)};
+                                                    Shown(StaticText2->Path()), Shown(CurrentFile),
+                                                    QRect(Image2->mapToGlobal(QPoint(0, 0)), Image2->size())};
         const std::optional<std::string> target = services_.dialogs.SaveFile(this, SaveDialog1);
         if (!target)
             return;
@@ -658,7 +661,7 @@ void TFrmMain::Scrollbar1change()
 
 void TFrmMain::N11Click()
 {
-    Guarded([&] { close(); });
+    Guarded([&] { Exit(); });
 }
 
 void TFrmMain::N14Click()
@@ -678,7 +681,16 @@ void TFrmMain::N16Click()
 
 void TFrmMain::N18Click()
 {
-    Guarded([&] { close(); });
+    Guarded([&] { Exit(); });
+}
+
+void TFrmMain::Exit()
+{
+    // Qt ends its loop when the last visible window closes; a window hidden to the notification
+    // area ends nothing by closing, and Qt's quit() may still be refused, so the loop is ended
+    // outright once the window has agreed to close. Without a running loop there is nothing to end.
+    if (close() && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TFrmMain::SpeedButton1Click()

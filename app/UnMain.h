@@ -160,6 +160,8 @@ private:
     void RepaintImage1();
     void SetLabelIndex(int position, int max);
     void RepaintImage2();
+    // Every exit command: the window closes and the program ends, also from hidden.
+    void Exit();
     // The walk both folder-tree commands share, with the busy cursor on every path and the output
     // folder's one trailing "/" removed before any name is built.
     void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "DialogPlacement.h"
+
 namespace brisvane::platform {
 
 QString CaselessPattern(const QString& pattern)
@@ -76,6 +78,7 @@ std::unique_ptr<QFileDialog> QtFileDialogs::MakeSaveDialog(QWidget* parent, cons
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->setDefaultSuffix(request.defaultExt);
     dialog->selectFile(request.fileName);
+    KeepInSight(*dialog, request.keepVisible);
     return dialog;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Asking the user for a file to open. The window asks through this interface, so its tests can
 // script the answers; QtFileDialogs shows Qt's own dialog.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -27,6 +28,7 @@ struct SaveFileRequest {
     QString defaultExt;  // added to a name typed without an extension
     QString folder;      // where the dialog opens, every time
     QString fileName;    // the name proposed in the dialog, without a folder
+    QRect keepVisible;   // global; a part of the parent the dialog leaves in sight where it can
 };
 
 class FileDialogs {

@@ -1,12 +1,10 @@
 #include "SystemFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace brisvane::platform {
 
@@ -27,11 +25,8 @@ std::string WithTrailingSlash(std::string folder)
 
 } // namespace
 
-SystemFolders::SystemFolders(std::vector<std::string> systemCandidates, std::string executableFolder,
-                             std::string dataFolder)
-    : systemCandidates_(std::move(systemCandidates)),
-      executableFolder_(std::move(executableFolder)),
-      dataFolder_(std::move(dataFolder))
+SystemFolders::SystemFolders(std::vector<std::string> systemCandidates, std::string dataFolder)
+    : systemCandidates_(std::move(systemCandidates)), dataFolder_(std::move(dataFolder))
 {
 }
 
@@ -40,7 +35,6 @@ SystemFolders SystemFolders::OfThisProgram()
     const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
     return SystemFolders({home + "/.wine/drive_c/windows/system32",
                           "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/bin"},
-                         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
                          QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                              .toStdString());
 }
@@ -56,8 +50,6 @@ std::string SystemFolders::SystemDirectory() const
 
 std::string SystemFolders::ProgramFolder() const
 {
-    if (!executableFolder_.empty() && access(executableFolder_.c_str(), W_OK) == 0)
-        return WithTrailingSlash(executableFolder_);
     // A failure shows up later, when something is written there.
     std::error_code ignored;
     std::filesystem::create_directories(dataFolder_, ignored);

@@ -1,13 +1,17 @@
 // Converting one chosen icon file: the two dialogs and what they are given, the preview while the
 // save dialog is open, cancels, failures, and the same bytes as brisvane-cli.
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <filesystem>
 
 #include "WindowFixture.h"
 #include "app/Controls.h"
 #include "app/Pictures.h"
 #include "bitmaps/TreeConversion.h"
+#include "platform/FileDialogs.h"
 #include "tests/fixtures/FixtureBuilder.h"
 
 namespace brisvane::app {
@@ -23,6 +27,12 @@ Bytes SolidIco(Rgb colour)
     entry.bitCount = 24;
     entry.block = SolidDib(32, 24, colour);
     return MakeIco({entry});
+}
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
 }
 
 TBitmapBuffer Rendered(const std::string& icon)
@@ -89,6 +99,28 @@ TEST_F(Conversion, SavesTheRenderedIconUnderTheNameTheDialogReturns)
         dialogs.saveRequests.clear();
         previousName = c.icon;
     }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Conversion, SaveDialogLeavesTheBitmapPreviewInSight)
+{
+    const std::string icon = root / "red.ico";
+    WriteFile(icon, SolidIco({255, 0, 0}));
+    TFrmMain& w = OpenWindow();
+    dialogs.Choose(icon);
+    // Qt's own dialog, made from what the window asked for and shown beside the window.
+    dialogs.SaveAsAfter(
+        [&] {
+            const auto dialog = platform::QtFileDialogs::MakeSaveDialog(&w, dialogs.saveRequests.back());
+            dialog->show();
+            QApplication::processEvents();
+            const QRect preview(w.Image2->mapToGlobal(QPoint(0, 0)), w.Image2->size());
+            const QRect placed = dialog->frameGeometry();
+            EXPECT_FALSE(placed.intersects(preview)) << "dialog " << Text(placed) << ", preview " << Text(preview);
+            EXPECT_TRUE(w.screen()->availableGeometry().contains(placed)) << Text(placed);
+        },
+        root / "red.bmp");
+    w.N12Click();
     EXPECT_TRUE(boxes.shown.empty());
 }
 

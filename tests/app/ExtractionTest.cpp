@@ -1,8 +1,12 @@
 // Extracting one chosen file: the icon files written, the scroll bar, label, preview and progress
 // bar along the way, and the previews the scroll bar steps through afterwards.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <functional>
 #include <filesystem>
 #include <new>
 
@@ -19,6 +23,13 @@ namespace fs = std::filesystem;
 using Extraction = WindowTest;
 
 const std::vector<Rgb> ThreeColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+// A turn of the mouse wheel over the middle of the scroll bar, in eighths of a degree.
+QEvent* Wheel(int angle)
+{
+    return new QWheelEvent(QPointF(112, 8), QPointF(112, 8), QPoint(), QPoint(0, angle), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+}
 
 std::vector<std::string> NamesIn(const std::string& folder)
 {
@@ -123,6 +134,37 @@ TEST_F(Extraction, ScrollBarStepsThroughTheIconsAndTwoEmptyPositions)
     EXPECT_EQ(w.LabelIndex->text(), "2\\5");
     w.ScrollBar1->triggerAction(QScrollBar::SliderPageStepAdd);
     EXPECT_EQ(w.LabelIndex->text(), "3\\5");
+}
+
+TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
+{
+    TFrmMain& w = OpenWindow();
+    WritePeWithIcons(root / "tools.dll", ThreeColours);
+    dialogs.Choose(root / "tools.dll");
+    w.N8->trigger();
+    struct Case {
+        const char* name;
+        std::function<QEvent*()> event;
+        const char* label; // from position 1, "2\5"
+    } cases[] = {
+        {"Right", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier); }, "3\\5"},
+        {"Left", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier); }, "1\\5"},
+        {"Down", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); }, "3\\5"},
+        {"Up", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier); }, "1\\5"},
+        {"PageDown", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier); }, "3\\5"},
+        {"PageUp", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier); }, "1\\5"},
+        {"Home", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier); }, "1\\5"},
+        {"End", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier); }, "5\\5"},
+        // The wheel turned towards the user moves on, as it scrolls a page down.
+        {"wheel towards the user", [] { return Wheel(-120); }, "3\\5"},
+        {"wheel away from the user", [] { return Wheel(120); }, "1\\5"},
+    };
+    for (const Case& c : cases) {
+        w.ScrollBar1->setValue(1);
+        const std::unique_ptr<QEvent> event(c.event());
+        QApplication::sendEvent(w.ScrollBar1, event.get());
+        EXPECT_EQ(w.LabelIndex->text().toStdString(), c.label) << c.name;
+    }
 }
 
 TEST_F(Extraction, AFileWithoutIconsWritesNothing)

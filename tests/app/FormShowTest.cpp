@@ -34,7 +34,7 @@ TEST_F(FormShow, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
         {{" \t" + root / "Gone\n"}, root / "Gone"},
     };
     for (const Case& c : cases) {
-        TFrmMain& w = OpenWindow(SystemFolders(c.candidates, root / "prog", root / "data"));
+        TFrmMain& w = OpenWindow(SystemFolders(c.candidates, root / "prog"));
         EXPECT_EQ(w.StaticText1->Path(), c.shown);
         EXPECT_EQ(w.StaticText1->text().toStdString(), c.shown);
     }
@@ -44,14 +44,13 @@ TEST_F(FormShow, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
 TEST_F(FormShow, OutputFieldIsTheProgramsIconFolderMadeWhenMissing)
 {
     fs::create_directories(root / "sys");
-    fs::create_directories(root / "My Tools");
     fs::create_directories(root / "Other Tools");
     fs::create_directory_symlink("Other Tools", root / "other tools");
-    TFrmMain& first = OpenWindow(SystemFolders({root / "sys"}, root / "My Tools", root / "data"));
+    TFrmMain& first = OpenWindow(SystemFolders({root / "sys"}, root / "My Tools"));
     EXPECT_TRUE(platform::IsFolder(root / "My Tools/icon"));
     EXPECT_EQ(first.StaticText2->Path(), root / "My Tools/icon");
 
-    TFrmMain& second = OpenWindow(SystemFolders({root / "sys"}, root / "Other Tools", root / "data"));
+    TFrmMain& second = OpenWindow(SystemFolders({root / "sys"}, root / "Other Tools"));
     EXPECT_TRUE(platform::IsFolder(root / "Other Tools/icon"));
     EXPECT_EQ(second.StaticText2->Path(), root / "other tools/icon");
     EXPECT_TRUE(boxes.shown.empty());
@@ -70,7 +69,7 @@ TEST_F(FormShow, ExistingIconFolderOrFileIsLeftAsItIs)
         fixtures::Bytes bytes;
     } cases[] = {{root / "a", root / "a/icon/kept.ico", {1, 2, 3}}, {root / "b", root / "b/icon", {4, 5}}};
     for (const Case& c : cases) {
-        TFrmMain& w = OpenWindow(SystemFolders({root / "sys"}, c.program, root / "data"));
+        TFrmMain& w = OpenWindow(SystemFolders({root / "sys"}, c.program));
         EXPECT_EQ(fixtures::ReadFile(c.kept), c.bytes) << c.program;
         EXPECT_EQ(w.StaticText2->Path(), c.program + "/icon");
     }
@@ -82,8 +81,8 @@ TEST_F(FormShow, AFolderThatCannotBeMadeIsIgnored)
 {
     fs::create_directories(root / "sys");
     fixtures::WriteFile(root / "file", {});
-    // No executable folder to write in, and the data folder lies under a file.
-    TFrmMain& w = OpenWindow(SystemFolders({root / "sys"}, root / "gone", root / "file/data"));
+    // The data folder lies under a file.
+    TFrmMain& w = OpenWindow(SystemFolders({root / "sys"}, root / "file/data"));
     EXPECT_EQ(w.StaticText2->Path(), root / "file/data/icon");
     EXPECT_EQ(w.StaticText1->Path(), root / "sys");
     EXPECT_TRUE(boxes.shown.empty());

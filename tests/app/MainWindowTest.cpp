@@ -327,13 +327,13 @@ TEST_F(MainWindow, ClickingAButtonRunsItsHandler)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(MainWindow, EveryExitClosesTheWindow)
+TEST_F(MainWindow, EveryExitClosesTheWindowAndEndsTheProgram)
 {
     TFrmMain& w = OpenWindow();
     for (QAction* exit : {w.N11, w.N18, w.n21}) {
         w.show();
         ASSERT_TRUE(w.isVisible());
-        exit->trigger();
+        EXPECT_TRUE(EndsTheEventLoop([&] { exit->trigger(); })) << exit->objectName().toStdString();
         EXPECT_FALSE(w.isVisible()) << exit->objectName().toStdString();
     }
 }

@@ -72,14 +72,13 @@ TEST_F(NotificationArea, ClickWhileShownOrMinimisedResetsNothing)
     EXPECT_TRUE(w.n20->isEnabled());
 }
 
-TEST_F(NotificationArea, ExitWhileHidden)
+TEST_F(NotificationArea, ExitFromTheIconsMenuWhileHiddenEndsTheProgram)
 {
     TFrmMain& w = OpenWindow();
     GiveNotificationArea(w);
     w.n20->trigger();
     ASSERT_FALSE(w.isVisible());
-    w.n21->trigger();
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(EndsTheEventLoop([&] { w.n21->trigger(); }));
     EXPECT_TRUE(boxes.shown.empty());
 }
 

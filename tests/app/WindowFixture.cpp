@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <filesystem>
 #include <unistd.h>
@@ -87,7 +88,7 @@ TFrmMain& WindowTest::OpenWindow()
 {
     std::filesystem::create_directories(root / "system32");
     std::filesystem::create_directories(root / "prog");
-    return OpenWindow(platform::SystemFolders({root / "system32"}, root / "prog", root / "data"));
+    return OpenWindow(platform::SystemFolders({root / "system32"}, root / "prog"));
 }
 
 TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)
@@ -110,6 +111,32 @@ void WindowTest::OnChooser(std::function<void(TForm2&)> act)
         }
         act(chooser);
     });
+}
+
+bool WindowTest::EndsTheEventLoop(std::function<void()> act)
+{
+    bool survived = false;
+    QTimer::singleShot(0, qApp, [&] {
+        // A loop of our own inside the application's: the pass after `act` can ask it whether it
+        // was told to end, and the application's loop, returning, clears what an exit leaves set.
+        QEventLoop loop;
+        QTimer nextPass;
+        nextPass.setSingleShot(true);
+        QObject::connect(&nextPass, &QTimer::timeout, [&] {
+            if (loop.isRunning()) {
+                survived = true;
+                loop.exit();
+            }
+        });
+        QTimer::singleShot(0, &loop, [&] {
+            act();
+            nextPass.start(0);
+        });
+        loop.exec();
+        QCoreApplication::exit(0);
+    });
+    QApplication::exec();
+    return !survived;
 }
 
 void WritePeWithIcons(const std::string& path, const std::vector<Rgb>& colours)

@@ -93,14 +93,18 @@ protected:
     static void SetUpTestSuite();
     void TearDown() override;
 
-    // The window as the program makes it, with the system folder root/system32 and the program
-    // in root/prog, and shown (which fills its fields).
+    // The window as the program makes it, with the system folder root/system32 and the program's
+    // (data) folder root/prog, and shown (which fills its fields).
     TFrmMain& OpenWindow();
     TFrmMain& OpenWindow(const platform::SystemFolders& folders);
 
     // `act` runs on the folder chooser once its modal showing has begun (the next pass of its
     // event loop), as the user would; a chooser that never opened is a failure.
     void OnChooser(std::function<void(TForm2&)> act);
+
+    // Runs an event loop, as the program does, with `act` as its first step: true when the loop
+    // ends there, false when it would have gone on.
+    static bool EndsTheEventLoop(std::function<void()> act);
 
     LowerCaseFolder root;
     ScriptedDialogs dialogs;

@@ -118,7 +118,7 @@ TEST(FileDialogs, SaveDialogProposesTheNameInTheFolderAndAsksBeforeReplacing)
 {
     TestFolder folder;
     const SaveFileRequest request{QString::fromUtf8("BMP位图文件(*.bmp)|*.bmp"), 1, QStringLiteral("bmp"),
-                                  QString::fromStdString(folder.path()), QStringLiteral("tool")};
+                                  QString::fromStdString(folder.path()), QStringLiteral("tool"), QRect()};
     const auto dialog = QtFileDialogs::MakeSaveDialog(nullptr, request);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
@@ -204,22 +204,27 @@ TEST(SystemFolders, SystemFolderIsTheFirstCandidateThatIsAFolder)
     std::filesystem::create_directory(folder / "b");
     std::filesystem::create_directory(folder / "c");
     fixtures::WriteFile(folder / "a", {}); // a file, not a folder
-    EXPECT_EQ(SystemFolders({folder / "a", folder / "missing", folder / "b", folder / "c"}, "", "").SystemDirectory(),
+    EXPECT_EQ(SystemFolders({folder / "a", folder / "missing", folder / "b", folder / "c"}, "").SystemDirectory(),
               folder / "b");
-    EXPECT_EQ(SystemFolders({folder / "a", folder / "missing"}, "", "").SystemDirectory(), folder / "missing");
+    EXPECT_EQ(SystemFolders({folder / "a", folder / "missing"}, "").SystemDirectory(), folder / "missing");
 }
 
-TEST(SystemFolders, ProgramFolderIsTheExecutablesWhenWritableElseTheDataFolder)
+TEST(SystemFolders, ProgramFolderIsTheUsersDataFolderNeverTheExecutables)
 {
+    // This test's executable sits in a folder it may write to, as a build's does.
     TestFolder folder;
-    std::filesystem::create_directory(folder / "bin");
-    EXPECT_EQ(SystemFolders({}, folder / "bin", folder / "data").ProgramFolder(), folder / "bin/");
-    EXPECT_FALSE(IsFolder(folder / "data"));
-    // An executable folder the user cannot write to (here: one that is gone) sends the program
-    // to its data folder, which is made, parents and all.
-    EXPECT_EQ(SystemFolders({}, folder / "gone", folder / "share/brisvane").ProgramFolder(),
-              folder / "share/brisvane/");
-    EXPECT_TRUE(IsFolder(folder / "share/brisvane"));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString name = QCoreApplication::applicationName();
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder / "share"));
+    QCoreApplication::setApplicationName(QStringLiteral("brisvane"));
+    const std::string programFolder = SystemFolders::OfThisProgram().ProgramFolder();
+    QCoreApplication::setApplicationName(name);
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_EQ(programFolder, folder / "share/brisvane/");
+    EXPECT_TRUE(IsFolder(folder / "share/brisvane")); // made, parents and all
 }
 
 class UrlCatcher : public QObject {
