@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # brisvane-cli extract-tree over Wine's x86_64-windows folder against wrestool -x -t 14 over every
-# file of that folder in one process, same hyperfine run. Target: median ratio at most 0.1.
+# file of that folder in one process, same hyperfine run. Target: median ratio at most 0.05.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cli="$here/build/bin/brisvane-cli"
@@ -14,4 +14,4 @@ hyperfine -N --warmup 2 --runs 15 --export-json "$json" \
   --prepare "bash -c 'rm -rf $out && mkdir $out'" \
   -n brisvane "$cli extract-tree $corpus -o $out" \
   -n wrestool "bash -c 'wrestool -x -t 14 -o $out $corpus/* 2>/dev/null; true'"
-"$here/bench/median-ratio.py" "$json" brisvane wrestool 0.1
+"$here/bench/median-ratio.py" "$json" brisvane wrestool 0.05

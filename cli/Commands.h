@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "icons/GroupExport.h"
+
 namespace brisvane::cli {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-int Extract(const std::vector<std::string>& args);
+// With `exportAs`, each group is saved whole or as PNG instead of as the window saves icons.
+int Extract(const std::vector<std::string>& args, const std::optional<ExportOptions>& exportAs = {});
 int List(const std::vector<std::string>& args);
-int ExtractTree(const std::vector<std::string>& args);
+int ExtractTree(const std::vector<std::string>& args, const std::optional<ExportOptions>& exportAs = {});
 int Convert(const std::vector<std::string>& args);
 int ConvertTree(const std::vector<std::string>& args);
 // The full-quality exports and list --json; nothing when `args` ask for none of them.

@@ -4,12 +4,10 @@
 
 #include "Arguments.h"
 #include "Commands.h"
-#include "ProgressLine.h"
 #include "icons/FullColorDecoder.h"
 #include "icons/GroupExport.h"
 #include "icons/GroupJson.h"
 #include "icons/OutputNames.h"
-#include "walk/FolderWalk.h"
 
 namespace brisvane::cli {
 
@@ -124,89 +122,16 @@ std::optional<ExportOptions> ExtractOptions(const std::string& command, const Ex
     return options;
 }
 
-ExportHooks ReportingHooks(const std::string& file, ProgressLine* progress)
-{
-    ExportHooks hooks;
-    hooks.failed = [progress](const std::string&, const std::string& message) {
-        if (progress)
-            progress->Clear();
-        std::cerr << "brisvane-cli: " << message << '\n';
-    };
-    hooks.nothingToWrite = [progress, &file](int index) {
-        if (progress)
-            progress->Clear();
-        std::cerr << "brisvane-cli: " << file << ": icon " << index << " has no image to write\n";
-    };
-    return hooks;
-}
-
-int ExportFile(const std::vector<std::string>& rest, const ExportOptions& options)
-{
-    const auto parsed = ParseJobArguments("extract", "FILE", rest);
-    if (!parsed)
-        return ExitUsage;
-    const std::string& file = parsed->input;
-    const std::string folder = parsed->output.empty() ? "." : parsed->output;
-    RequireReadableFile(file);
-    IconSource source;
-    const int count = source.Count(file);
-    if (count <= 0) {
-        std::cout << file << ": no icons\n";
-        return ExitOk;
-    }
-    const IconSaveTally tally = ExportGroupsOfFile(source, file, count, WithoutTrailingSlash(folder),
-                                                   BaseNameOf(file), options, ReportingHooks(file, nullptr));
-    std::cout << file << ": " << count << (count == 1 ? " icon, " : " icons, ") << tally.written
-              << " written, " << tally.failed << (tally.failed == 1 ? " save failed\n" : " saves failed\n");
-    return tally.failed > 0 ? ExitFailed : ExitOk;
-}
-
-int ExportTree(const std::vector<std::string>& rest, const ExportOptions& options)
-{
-    const auto parsed = ParseJobArguments("extract-tree", "DIR", rest);
-    if (!parsed)
-        return ExitUsage;
-    const std::string& root = parsed->input;
-    const auto treeRoot = TreeRoot(root);
-    if (!treeRoot)
-        return ExitFailed;
-    const std::string outputFolder = WithoutTrailingSlash(parsed->output.empty() ? "." : parsed->output);
-
-    IconSource source;
-    std::vector<std::string> queue;
-    long files = 0, filesWithIcons = 0, written = 0, failed = 0;
-    ProgressLine progress;
-    std::string currentFolder;
-    std::string currentFile;
-    const ExportHooks hooks = ReportingHooks(currentFile, &progress);
-    WalkHooks walkHooks;
-    walkHooks.enteringFolder = [&](const std::string& dir) { currentFolder = dir; };
-    WalkFolders(
-        *treeRoot, queue,
-        [&](const std::string& currentDir, const SearchRec& entry) {
-            ++files;
-            currentFile = JoinPath(currentDir, entry.Name);
-            const IconSaveTally tally = ExportTreeFile(source, currentDir, entry.Name, outputFolder, options,
-                                                       [&](int) { ++filesWithIcons; }, hooks);
-            written += tally.written;
-            failed += tally.failed;
-            progress.Show(std::to_string(files) + " files scanned, " + std::to_string(written) +
-                          " icons written, " + currentFolder);
-        },
-        walkHooks);
-    progress.Clear();
-    std::cout << root << ": " << files << " files scanned, " << filesWithIcons << " with icons, " << written
-              << " icons written, " << failed << (failed == 1 ? " save failed\n" : " saves failed\n");
-    return failed > 0 ? ExitFailed : ExitOk;
-}
-
 int ListJson(const ExportArguments& parsed)
 {
     if (parsed.original || parsed.png || parsed.side)
         return UsageError("list takes --json only");
-    if (parsed.rest.size() != 1 || (parsed.rest[0].size() > 1 && parsed.rest[0][0] == '-'))
-        return UsageError(parsed.rest.empty() ? "list needs a FILE" : "list takes one FILE");
-    const std::string& file = parsed.rest[0];
+    AllowedOptions allowed;
+    allowed.output = false;
+    const auto job = ParseJobArguments("list", "FILE", parsed.rest, allowed);
+    if (!job)
+        return ExitUsage;
+    const std::string& file = job->input;
     RequireReadableFile(file);
     IconSource source;
     const int count = source.Count(file);
@@ -233,7 +158,7 @@ std::optional<int> Export(const std::string& command, const std::vector<std::str
     const auto options = ExtractOptions(command, *parsed);
     if (!options)
         return ExitUsage;
-    return command == "extract" ? ExportFile(parsed->rest, *options) : ExportTree(parsed->rest, *options);
+    return command == "extract" ? Extract(parsed->rest, *options) : ExtractTree(parsed->rest, *options);
 }
 
 } // namespace brisvane::cli

@@ -10,9 +10,9 @@
 namespace brisvane::cli {
 
 // Writes what the window's single-file extraction writes: the same loop over indexes, count + 1
-// passes, into the output folder. An index below the count that yields no image is reported:
-// the window leaves a silent gap there.
-int Extract(const std::vector<std::string>& args)
+// passes, into the output folder; or each group whole or as PNG. An index below the count that
+// yields no image is reported: the window leaves a silent gap there.
+int Extract(const std::vector<std::string>& args, const std::optional<ExportOptions>& exportAs)
 {
     AllowedOptions allowed;
     allowed.verbose = true;
@@ -45,8 +45,21 @@ int Extract(const std::vector<std::string>& args)
         };
         hooks.saved = [&](const std::string& path) { outputs.Saved(path, file); };
         hooks.failed = [](const std::string& path, const std::string& message) { ReportFailure(path, message); };
-        const IconSaveTally tally = SaveIconsOfFile(source, preview, file, WithoutTrailingSlash(folder),
-                                                    BaseNameOf(file), count + 1, hooks);
+        IconSaveTally tally;
+        if (exportAs) {
+            ExportHooks exportHooks;
+            exportHooks.saved = hooks.saved;
+            exportHooks.failed = hooks.failed;
+            exportHooks.nothingToWrite = [&](int index) {
+                ++unreadable;
+                std::cerr << "brisvane-cli: " << file << ": icon " << index << ": no image to write\n";
+            };
+            tally = ExportGroupsOfFile(source, file, count, WithoutTrailingSlash(folder), BaseNameOf(file), *exportAs,
+                                       exportHooks);
+        } else {
+            tally = SaveIconsOfFile(source, preview, file, WithoutTrailingSlash(folder), BaseNameOf(file), count + 1,
+                                    hooks);
+        }
         std::cout << file << ": " << count << (count == 1 ? " icon, " : " icons, ") << tally.written
                   << " written, " << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ")
                   << unreadable << " unreadable\n";

@@ -12,7 +12,7 @@
 namespace brisvane::cli {
 // The folder-tree extraction without its question: the same walk and the same file action, and
 // a summary that names what the window passes over in silence.
-int ExtractTree(const std::vector<std::string>& args)
+int ExtractTree(const std::vector<std::string>& args, const std::optional<ExportOptions>& exportAs)
 {
     AllowedOptions allowed;
     allowed.verbose = true;
@@ -51,6 +51,14 @@ int ExtractTree(const std::vector<std::string>& args)
         progress.Clear();
         ReportFailure(path, message);
     };
+    ExportHooks exportHooks;
+    exportHooks.saved = hooks.save.saved;
+    exportHooks.failed = hooks.save.failed;
+    exportHooks.nothingToWrite = [&](int index) {
+        ++unreadable;
+        progress.Clear();
+        std::cerr << "brisvane-cli: " << state.CurrentFile << ": icon " << index << ": no image to write\n";
+    };
     WalkHooks walkHooks;
     walkHooks.enteringFolder = [&](const std::string& dir) { currentFolder = dir; };
     walkHooks.folderNotListed = [&](const std::string& dir, int error) {
@@ -64,8 +72,14 @@ int ExtractTree(const std::vector<std::string>& args)
                 if (skips.NotEntered(currentDir, entry, parsed->verbose))
                     return;
                 ++files;
-                ExtractTreeFile(source, preview, state, currentDir, entry.Name, outputFolder, hooks,
-                                entry.FolderFd());
+                if (exportAs) {
+                    state.CurrentFile = JoinPath(currentDir, entry.Name);
+                    ExportTreeFile(source, currentDir, entry.Name, outputFolder, *exportAs, hooks.fileStarted,
+                                   exportHooks, entry.FolderFd());
+                } else {
+                    ExtractTreeFile(source, preview, state, currentDir, entry.Name, outputFolder, hooks,
+                                    entry.FolderFd());
+                }
                 progress.Show(std::to_string(files) + " files scanned, " + std::to_string(outputs.Written()) +
                               " icons written, " + currentFolder);
             },

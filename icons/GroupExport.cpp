@@ -57,7 +57,7 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
     return ExportPng(group, options.side);
 }
 
-IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePath, int count,
+IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks)
 {
@@ -66,7 +66,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePa
         tally.lastOutputFileName = ExportFileName(outputFolder, baseName, index, options.kind);
         const std::string& path = tally.lastOutputFileName;
         try {
-            const auto group = source.Group(sourcePath, index);
+            const auto group = source.Group(sourceFile, index);
             const auto bytes = group ? ExportGroup(*group, options) : std::nullopt;
             if (!bytes) {
                 if (hooks.nothingToWrite)
@@ -88,17 +88,21 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePa
 
 IconSaveTally ExportTreeFile(IconSource& source, const std::string& currentDir, const std::string& name,
                              const std::string& outputFolder, const ExportOptions& options,
-                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks)
+                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks,
+                             int folderFd)
 {
     if (!ExtensionAccepted(LowerExtension(name), TreeExtractionState{}.ExtensionList))
         return {};
     const std::string path = JoinPath(currentDir, name);
-    const int count = source.Count(path);
+    // Opened by its name in the open folder: the full path may exceed the system's limit.
+    const FileLocation file =
+        folderFd == AT_FDCWD ? FileLocation::Path(path) : FileLocation::In(folderFd, name, path);
+    const int count = source.Count(file);
     if (count <= 0)
         return {};
     if (fileStarted)
         fileStarted(count);
-    return ExportGroupsOfFile(source, path, count, outputFolder, BaseNameOf(name), options, hooks);
+    return ExportGroupsOfFile(source, file, count, outputFolder, BaseNameOf(name), options, hooks);
 }
 
 } // namespace brisvane

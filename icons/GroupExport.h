@@ -2,6 +2,7 @@
 // The full-quality exports of brisvane-cli: each icon group as a complete icon file of its images
 // as stored, or as one PNG picture. One loop for a single file and for the folder-tree action.
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,14 +35,22 @@ struct ExportHooks {
 
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
 // hooks.failed and the loop goes on; nothing is ever left half written.
-IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePath, int count,
+IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks);
+inline IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePath, int count,
+                                        const std::string& outputFolder, const std::string& baseName,
+                                        const ExportOptions& options, const ExportHooks& hooks)
+{
+    return ExportGroupsOfFile(source, FileLocation::Path(sourcePath), count, outputFolder, baseName, options, hooks);
+}
 
 // The folder-tree file action with the tree extraction's rules (extensions "exe,dll", the base
-// name, flat into the output folder). fileStarted is called for a file with icons.
+// name, flat into the output folder). fileStarted is called for a file with icons. The file is
+// opened relative to `folderFd`, the open listing of currentDir.
 IconSaveTally ExportTreeFile(IconSource& source, const std::string& currentDir, const std::string& name,
                              const std::string& outputFolder, const ExportOptions& options,
-                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks);
+                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks,
+                             int folderFd = AT_FDCWD);
 
 } // namespace brisvane

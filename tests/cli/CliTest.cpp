@@ -551,7 +551,7 @@ TEST(CliExport, OriginalPngAndJsonOnEveryKindOfInput)
         const std::string base(input.file, 1);
         CliRun run = RunCli({"extract", input.file, "--original"}, folder.path());
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, std::string(input.file) + ": 1 icon, 1 written, 0 saves failed\n");
+        EXPECT_EQ(run.out, std::string(input.file) + ": 1 icon, 1 written, 0 saves failed, 0 unreadable\n");
         const Bytes ico = ReadFile(folder / (base + "$0.ico"));
         EXPECT_EQ(Get16(ico, 4), 2);
         run = RunCli({"extract", "--png", input.file, "--size", "8"}, folder.path());
@@ -564,14 +564,15 @@ TEST(CliExport, OriginalPngAndJsonOnEveryKindOfInput)
     }
 }
 
+// Like an icon without a readable image in the plain extraction: reported, and a failure.
 TEST(CliExport, GroupWithNothingToWriteIsReported)
 {
     TestFolder folder;
     WriteFile(folder / "lib.dll", MakePe({{FixtureName{1, {}}, {Entry({}, 7)}}}).bytes);
     const CliRun run = RunCli({"extract", "lib.dll", "--png"}, folder.path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "lib.dll: 1 icon, 0 written, 0 saves failed\n");
-    EXPECT_EQ(run.err, "brisvane-cli: lib.dll: icon 0 has no image to write\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "lib.dll: 1 icon, 0 written, 0 saves failed, 1 unreadable\n");
+    EXPECT_EQ(run.err, "brisvane-cli: lib.dll: icon 0: no image to write\n");
     EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), std::vector<std::string>{});
 }
 
@@ -586,7 +587,9 @@ TEST(CliExport, TreeExportsEveryLibraryFlat)
     WriteFile(folder / "tree/sub/skip.ico", ThreeIconLibrary());
     const CliRun run = RunCli({"extract-tree", "tree", "--png", "-o", "out"}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "tree: 3 files scanned, 2 with icons, 6 icons written, 0 saves failed\n");
+    EXPECT_EQ(run.out, "tree: 3 files scanned, 2 with icons, 6 icons written, 0 replaced an earlier one of this run, "
+                       "0 saves failed, 0 unreadable\n"
+                       "tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n");
     EXPECT_EQ(NamesEndingIn(folder / "out", ".png"),
               (std::vector<std::string>{"one$0.png", "one$1.png", "one$2.png", "two$0.png", "two$1.png", "two$2.png"}));
 }

@@ -90,8 +90,9 @@ TEST_F(GroupExportTest, GroupOfEachExecutableKindHoldsEveryEntry)
             EXPECT_EQ(image.entry[0], entries[i].width);
             EXPECT_EQ(image.entry[6], entries[i].bitCount);
             EXPECT_EQ(image.block.has_value(), !entries[i].block.empty());
-            if (image.block)
+            if (image.block) {
                 EXPECT_EQ(image.block->Bytes(0, entries[i].block.size()), entries[i].block);
+            }
         }
     }
 }
@@ -121,8 +122,9 @@ TEST_F(GroupExportTest, OriginalIconFileHoldsThePresentImagesAsStored)
             offset += size;
         }
         EXPECT_EQ(bytes->size(), offset);
-        if (c.name != std::string("ne"))
+        if (c.name != std::string("ne")) {
             EXPECT_EQ(*bytes, expected);
+        }
     }
 }
 

@@ -50,8 +50,9 @@ TEST(PositionalRead, AFileCutShortAfterParsingYieldsNoIcons)
     ASSERT_EQ(truncate(path.c_str(), 0x400), 0); // headers stay, resources go
     EXPECT_FALSE(index.Icon(0));
     EXPECT_FALSE(index.Describe(1));
-    if (const auto group = index.Group(1)) // the directories may have been read already
+    if (const auto group = index.Group(1)) { // the directories may have been read already
         EXPECT_THROW(group->images.at(0).block->Bytes(0, 100), EReadError);
+    }
 }
 
 TEST(PositionalRead, AnIconFileCutShortAfterLoadingIsNotValid)

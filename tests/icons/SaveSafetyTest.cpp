@@ -85,8 +85,9 @@ TEST(SaveSafety, AWritableFileInAReadOnlyFolderIsOverwrittenInPlace)
     const uid_t nobody = 65534;
     // Root may write anywhere, so the save runs as nobody, who owns the file but not the folder.
     ASSERT_EQ(chmod(folder.path().c_str(), root ? 0755 : 0555), 0);
-    if (root)
+    if (root) {
         ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    }
     const int ended = InChild([&] {
         if (root && (setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(3);
