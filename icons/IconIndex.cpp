@@ -312,14 +312,22 @@ std::optional<IconGroup> IconIndex::PeGroup(int index) const
     } else {
         result.name.id = static_cast<uint16_t>(name);
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        GroupImage image;
-        std::copy_n(bytes->begin() + 6 + i * 14, 8, image.entry.begin());
-        image.id = group.U16(6 + i * 14 + 12);
-        image.block = PeImage(image.id);
-        result.images.push_back(std::move(image));
-    }
+    result.images = GroupImagesOf(group, &IconIndex::PeImage);
     return result;
+}
+
+std::vector<GroupImage> IconIndex::GroupImagesOf(ByteView group, ImageById image) const
+{
+    const uint16_t count = group.U16(4);
+    std::vector<GroupImage> images;
+    for (uint32_t i = 0; i < count; ++i) {
+        GroupImage entry;
+        std::copy_n(group.data() + 6 + i * 14, 8, entry.entry.begin());
+        entry.id = group.U16(6 + i * 14 + 12);
+        entry.block = (this->*image)(entry.id);
+        images.push_back(std::move(entry));
+    }
+    return images;
 }
 
 // --- NE ---------------------------------------------------------------------------------------
@@ -433,13 +441,7 @@ std::optional<IconGroup> IconIndex::NeGroup(int index) const
         const std::vector<uint8_t> raw = file_->Bytes(at + 1, length);
         result.name.bytes.assign(raw.begin(), raw.end());
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        GroupImage image;
-        std::copy_n(bytes->begin() + 6 + i * 14, 8, image.entry.begin());
-        image.id = group.U16(6 + i * 14 + 12);
-        image.block = NeImage(image.id);
-        result.images.push_back(std::move(image));
-    }
+    result.images = GroupImagesOf(group, &IconIndex::NeImage);
     return result;
 }
 
@@ -481,15 +483,16 @@ std::optional<IconGroup> IconIndex::IcoGroup() const
 
 // --- queries ----------------------------------------------------------------------------------
 
-std::optional<ImageBlock> IconIndex::ChosenBlock(int index) const
+template <typename Result, typename Pe, typename Ne, typename Ico>
+std::optional<Result> IconIndex::ForIndex(int index, Pe pe, Ne ne, Ico ico) const
 {
     if (index < 0 || index >= count_)
         return std::nullopt;
     try {
         switch (kind_) {
-        case Kind::Pe: return PeChosenBlock(index);
-        case Kind::Ne: return NeChosenBlock(index);
-        case Kind::Ico: return IcoChosenBlock();
+        case Kind::Pe: return (this->*pe)(index);
+        case Kind::Ne: return (this->*ne)(index);
+        case Kind::Ico: return (this->*ico)();
         case Kind::None: break;
         }
     } catch (const EReadError&) {
@@ -497,20 +500,14 @@ std::optional<ImageBlock> IconIndex::ChosenBlock(int index) const
     return std::nullopt;
 }
 
+std::optional<ImageBlock> IconIndex::ChosenBlock(int index) const
+{
+    return ForIndex<ImageBlock>(index, &IconIndex::PeChosenBlock, &IconIndex::NeChosenBlock, &IconIndex::IcoChosenBlock);
+}
+
 std::optional<IconGroup> IconIndex::Group(int index) const
 {
-    if (index < 0 || index >= count_)
-        return std::nullopt;
-    try {
-        switch (kind_) {
-        case Kind::Pe: return PeGroup(index);
-        case Kind::Ne: return NeGroup(index);
-        case Kind::Ico: return IcoGroup();
-        case Kind::None: break;
-        }
-    } catch (const EReadError&) {
-    }
-    return std::nullopt;
+    return ForIndex<IconGroup>(index, &IconIndex::PeGroup, &IconIndex::NeGroup, &IconIndex::IcoGroup);
 }
 
 std::optional<IconImage> IconIndex::Icon(int index) const

@@ -101,6 +101,12 @@ private:
     std::optional<IconGroup> NeGroup(int index) const;
     std::optional<IconGroup> IcoGroup() const;
     std::optional<DataSpan> NeData(const NeResource& resource) const;
+    // The entries of a group whose header and entries are all there, each with its image.
+    using ImageById = std::optional<ImageBlock> (IconIndex::*)(uint16_t) const;
+    std::vector<GroupImage> GroupImagesOf(ByteView group, ImageById image) const;
+    // Runs the query of the file's kind; nothing for an index out of range or a read cut short.
+    template <typename Result, typename Pe, typename Ne, typename Ico>
+    std::optional<Result> ForIndex(int index, Pe pe, Ne ne, Ico ico) const;
     ImageBlock BlockOf(const DataSpan& span) const;
 
     std::shared_ptr<const ByteSource> file_;
