@@ -19,7 +19,7 @@ namespace brisvane {
 std::optional<size_t> ChooseThumbnailImage(const std::vector<std::optional<IconBlockInfo>>& images, int size);
 
 // The group's thumbnail as an RGBA PNG: the chosen image, scaled down (keeping its proportions)
-// until its longer side is `size`, never up. Only the headers of the images not chosen are read.
+// until its longer side is `size`, never up. Images not chosen are described, not decoded.
 // Nothing when no image of the group decodes.
 std::optional<std::vector<uint8_t>> GroupThumbnail(const IconGroup& group, int size);
 
