@@ -21,6 +21,8 @@ int ConvertTree(const std::vector<std::string>& args);
 // The full-quality exports and list --json; nothing when `args` ask for none of them.
 std::optional<int> Export(const std::string& command, const std::vector<std::string>& args);
 extern const char* const ExportUsage;
+int Thumbnail(const std::vector<std::string>& args);
+extern const char* const ThumbnailUsage;
 
 // Throws EFOpenError unless `path` exists and can be opened for reading as a file.
 void RequireReadableFile(const std::string& path);

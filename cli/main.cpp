@@ -65,13 +65,15 @@ int RunCommand(const std::vector<std::string>& args)
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     try {
         if (AskedForHelp(args) || command == "help") {
-            std::cout << Usage << ExportUsage;
+            std::cout << Usage << ExportUsage << ThumbnailUsage;
             return ExitOk;
         }
         if (command == "--version") {
             std::cout << "brisvane-cli " BRISVANE_VERSION "\n";
             return ExitOk;
         }
+        if (command == "thumbnail") // before the exports, whose --size is not this one's
+            return Thumbnail(rest);
         if (const auto status = Export(command, rest))
             return *status;
         if (command == "extract")

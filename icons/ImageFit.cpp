@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "DibLayout.h"
 
@@ -97,6 +98,17 @@ void NearestNeighbour(const RgbaImage& from, RgbaImage& to, int left, int top, i
     }
 }
 
+// The image's size with its longer side made `side`, the shorter one rounded to the nearest pixel
+// (at least 1).
+std::pair<int, int> FittedSize(const RgbaImage& image, int side)
+{
+    const int64_t longer = std::max(image.width, image.height);
+    auto fit = [&](int64_t length) {
+        return static_cast<int>(std::max<int64_t>(1, (length * side + longer / 2) / longer));
+    };
+    return {image.width >= image.height ? side : fit(image.width), image.height >= image.width ? side : fit(image.height)};
+}
+
 } // namespace
 
 std::optional<size_t> ChooseLargestImage(const std::vector<std::optional<IconBlockInfo>>& images)
@@ -121,17 +133,24 @@ RgbaImage FitIntoSquare(const RgbaImage& image, int side)
     if (image.width <= 0 || image.height <= 0)
         return out;
     const int64_t longer = std::max(image.width, image.height);
-    auto fit = [&](int64_t length) {
-        return static_cast<int>(std::max<int64_t>(1, (length * side + longer / 2) / longer));
-    };
-    const int width = image.width >= image.height ? side : fit(image.width);
-    const int height = image.height >= image.width ? side : fit(image.height);
+    const auto [width, height] = FittedSize(image, side);
     const int left = (side - width) / 2;
     const int top = (side - height) / 2;
     if (longer > side)
         AreaAverage(image, out, left, top, width, height);
     else
         NearestNeighbour(image, out, left, top, width, height);
+    return out;
+}
+
+RgbaImage FitInside(const RgbaImage& image, int side)
+{
+    const int64_t longer = std::max(image.width, image.height);
+    if (image.width <= 0 || image.height <= 0 || longer <= side)
+        return image;
+    const auto [width, height] = FittedSize(image, side);
+    RgbaImage out = RgbaImage::Transparent(width, height);
+    AreaAverage(image, out, 0, 0, width, height);
     return out;
 }
 

@@ -21,5 +21,8 @@ std::optional<size_t> ChooseImageForSide(const std::vector<std::optional<IconBlo
 // the nearest pixel, at least 1) and centred, with transparent borders. Scaling down averages
 // areas in premultiplied alpha; scaling up takes the nearest pixel centre.
 RgbaImage FitIntoSquare(const RgbaImage& image, int side);
+// The image scaled down by area averaging until its longer side is `side`, keeping its proportions
+// as FitIntoSquare does; an image no longer than that is returned as it is.
+RgbaImage FitInside(const RgbaImage& image, int side);
 
 } // namespace brisvane

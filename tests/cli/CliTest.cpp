@@ -624,5 +624,98 @@ TEST(CliExport, OptionsThatDoNotGoTogetherAreUsageErrors)
     EXPECT_EQ(NamesEndingIn(folder.path(), ".ico"), std::vector<std::string>{});
 }
 
+// --- thumbnails --------------------------------------------------------------------------------
+
+uint32_t BigEndian32(const Bytes& bytes, size_t at)
+{
+    return uint32_t{bytes.at(at)} << 24 | uint32_t{bytes.at(at + 1)} << 16 | uint32_t{bytes.at(at + 2)} << 8 |
+           bytes.at(at + 3);
+}
+
+// As the thumbnailer entry's Exec line runs it, and with the other spellings of the size.
+TEST(CliThumbnail, WritesAnRgbaPngNoLargerThanTheSize)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary()); // first group: one 32 x 32 image
+    WriteFile(folder / "icon.ico", MakeIco({Entry(SolidDib(48, 8, {0, 0, 255}), 1)}));
+    const struct {
+        std::vector<std::string> args;
+        const char* output;
+        uint32_t side;
+    } cases[] = {
+        {{"thumbnail", "-s", "128", folder / "lib.dll", folder / "a.png"}, "a.png", 32},
+        {{"thumbnail", "lib.dll", "b.png"}, "b.png", 32},
+        {{"thumbnail", "--size", "16", "lib.dll", "c.png"}, "c.png", 16},
+        {{"thumbnail", "icon.ico", "--size=24", "d.png"}, "d.png", 24},
+        {{"thumbnail", "-s", "256", "--", "icon.ico", "e.png"}, "e.png", 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        const Bytes png = ReadFile(folder / c.output);
+        ASSERT_GE(png.size(), 26u);
+        EXPECT_EQ(BigEndian32(png, 16), c.side); // IHDR width
+        EXPECT_EQ(BigEndian32(png, 20), c.side); // height
+        EXPECT_EQ(png[24], 8);                   // bits a sample
+        EXPECT_EQ(png[25], 6);                   // RGBA
+    }
+}
+
+// No icon: status 1 and no file, and an earlier file of that name stays as it was, so the file
+// manager keeps its generic icon.
+TEST(CliThumbnail, NoReadableIconWritesNothing)
+{
+    TestFolder folder;
+    WriteFile(folder / "notes.txt", Bytes{'h', 'i'});
+    WriteFile(folder / "plain.dll", MakePe({}).bytes);
+    WriteFile(folder / "earlier.png", Bytes{'o', 'l', 'd'});
+    const struct {
+        const char* input;
+        const char* output;
+        std::string err;
+    } cases[] = {
+        {"notes.txt", "new.png", "brisvane-cli: notes.txt: no readable icon\n"},
+        {"plain.dll", "new.png", "brisvane-cli: plain.dll: no readable icon\n"},
+        {"plain.dll", "earlier.png", "brisvane-cli: plain.dll: no readable icon\n"},
+        {"missing.dll", "new.png", "brisvane-cli: Cannot open file missing.dll\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const CliRun run = RunCli({"thumbnail", "-s", "128", c.input, c.output}, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(folder / "new.png"));
+        EXPECT_EQ(ReadFile(folder / "earlier.png"), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
+TEST(CliThumbnail, UsageErrors)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    const std::vector<std::vector<std::string>> cases{
+        {"thumbnail", "lib.dll"},
+        {"thumbnail", "lib.dll", "a.png", "b.png"},
+        {"thumbnail", "-s", "0", "lib.dll", "a.png"},
+        {"thumbnail", "-s", "12x", "lib.dll", "a.png"},
+        {"thumbnail", "-s", "65536", "lib.dll", "a.png"},
+        {"thumbnail", "lib.dll", "a.png", "-s"},
+        {"thumbnail", "-o", "x", "lib.dll", "a.png"},
+    };
+    for (const auto& args : cases) {
+        std::ostringstream name;
+        for (const auto& a : args)
+            name << a << ' ';
+        SCOPED_TRACE(name.str());
+        const CliRun run = RunCli(args, folder.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Try 'brisvane-cli --help'"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace brisvane
