@@ -2,6 +2,9 @@
 // made of a group, full-colour decoding, the image choice, fitting to N x N, PNG and JSON output.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "icons/FullColorDecoder.h"
 #include "icons/GroupExport.h"
 #include "icons/GroupJson.h"
@@ -376,6 +379,35 @@ TEST(PngWriter, StoredRgbaPngKeepsItsSamplesWithoutAncillaryChunks)
     EXPECT_EQ(DecodedRgba(*kept), DecodedRgba(png));
     const RgbaImage image{3, 2, DecodedRgba(png)};
     EXPECT_EQ(DecodedRgba(EncodePng(image)), image.rgba);
+}
+
+// Every byte of every pixel comes back from the writer: odd widths, single rows and columns,
+// a picture larger than one deflate window, transparent pixels that keep their colours.
+TEST(PngWriter, EncodedPngGivesBackEveryPixel)
+{
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {5, 3}, {1, 257}, {257, 1}, {256, 256}, {300, 7}};
+    for (const auto& [width, height] : sizes) {
+        for (const bool flat : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (flat ? " flat" : " noise"));
+            RgbaImage image = RgbaImage::Transparent(width, height);
+            for (size_t at = 0; at < image.rgba.size(); ++at)
+                image.rgba[at] = flat ? static_cast<uint8_t>(at / 4 % 3 == 0 ? 0 : 200 + at % 4) : next();
+            const Bytes png = EncodePng(image);
+            ASSERT_GT(png.size(), 33u);
+            EXPECT_EQ(png[24], 8); // bit depth
+            EXPECT_EQ(png[25], 6); // RGBA
+            const auto back = DecodePngRgba(ByteView(png.data(), png.size()));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->width, width);
+            EXPECT_EQ(back->height, height);
+            EXPECT_EQ(back->rgba, image.rgba);
+        }
+    }
 }
 
 // --- JSON -------------------------------------------------------------------------------------
