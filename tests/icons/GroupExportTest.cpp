@@ -410,6 +410,67 @@ TEST(PngWriter, EncodedPngGivesBackEveryPixel)
     }
 }
 
+// Over a whole file, pictures that are decoded and encoded again are made beside the loop; the
+// files, and the hooks, still come in index order with the bytes that one group alone gives. A
+// PNG whose data turns out damaged gives way to the group's next image.
+TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
+{
+    auto greyAlpha = [](int side, uint8_t shade) {
+        Bytes rows;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                rows.insert(rows.end(), {static_cast<uint8_t>(shade + x), static_cast<uint8_t>(y * 8)});
+        return MakeRawPng(side, side, 8, 4, rows);
+    };
+    std::vector<GroupResource> groups;
+    for (int g = 0; g < 12; ++g) {
+        const uint16_t id = static_cast<uint16_t>(10 * g + 1);
+        std::vector<IconEntry> entries{Entry(32, 8, SolidDib(32, 8, {0, 0, static_cast<uint8_t>(g * 20)}), id)};
+        if (g == 7) {
+            entries = {Entry(32, 8, {}, id)}; // nothing to write
+        } else if (g == 5 || g == 10) {
+            Bytes damaged = greyAlpha(48, static_cast<uint8_t>(g));
+            damaged[damaged.size() - 30] ^= 0x55; // inside the image data: the header still reads
+            entries.push_back(Entry(48, 32, damaged, static_cast<uint16_t>(id + 1)));
+        } else if (g % 2 == 0) {
+            entries.push_back(Entry(48, 32, greyAlpha(48, static_cast<uint8_t>(g)), static_cast<uint16_t>(id + 1)));
+        } else {
+            entries.push_back(Entry(48, 32, MakePng(48, 48, Argb), static_cast<uint16_t>(id + 1)));
+        }
+        groups.push_back({FixtureName{static_cast<uint16_t>(g + 1), {}}, entries});
+    }
+    const std::string path = folder / "source.bin";
+    WriteFile(path, MakePe(groups).bytes);
+    const int count = source.Count(path);
+    ASSERT_EQ(count, 12);
+    for (const int side : {0, 40}) {
+        SCOPED_TRACE(side);
+        std::vector<std::string> events;
+        ExportHooks hooks;
+        hooks.saved = [&](const std::string& saved) { events.push_back(saved); };
+        hooks.failed = [&](const std::string& failed, const std::string&) { events.push_back("failed " + failed); };
+        hooks.nothingToWrite = [&](int index) { events.push_back("nothing " + std::to_string(index)); };
+        const ExportOptions options{ExportKind::Png, side};
+        const IconSaveTally tally = ExportGroupsOfFile(source, path, count, folder.path(), "g", options, hooks);
+        EXPECT_EQ(tally.written, 11);
+        EXPECT_EQ(tally.failed, 0);
+        EXPECT_EQ(tally.lastOutputFileName, ExportFileName(folder.path(), "g", 11, ExportKind::Png));
+        std::vector<std::string> expected;
+        for (int g = 0; g < count; ++g)
+            expected.push_back(g == 7 ? "nothing 7" : ExportFileName(folder.path(), "g", g, ExportKind::Png));
+        EXPECT_EQ(events, expected);
+        for (int g = 0; g < count; ++g) {
+            if (g == 7)
+                continue;
+            const Bytes written = ReadFile(ExportFileName(folder.path(), "g", g, ExportKind::Png));
+            EXPECT_EQ(written, *ExportGroup(*source.Group(path, g), options)) << g;
+            const auto size = ReadPngSize(ByteView(written.data(), written.size()));
+            ASSERT_TRUE(size);
+            EXPECT_EQ(size->width, side ? side : (g == 5 || g == 10) ? 32 : 48) << g;
+        }
+    }
+}
+
 // --- JSON -------------------------------------------------------------------------------------
 
 TEST(GroupJson, NamesAreEscapedReversibly)
