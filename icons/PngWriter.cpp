@@ -12,7 +12,7 @@ namespace brisvane {
 namespace {
 
 // Level 2 with no row filter: on shell32.dll's 57 re-encoded 256 x 256 pictures this writes 25 %
-// more than libpng's default (level 6, best filter per row) in a quarter of the time. Icons are
+// more than libpng's default (level 6, best filter per row) in a fifth of the time. Icons are
 // flat colours and transparent borders, which deflate's matches take better unfiltered.
 constexpr int DeflateLevel = 2;
 
