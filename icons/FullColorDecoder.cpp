@@ -17,18 +17,8 @@ std::optional<RgbaImage> DecodeFullColor(const ImageBlock& block)
 {
     if (BlockIsPng(block)) {
         const std::vector<uint8_t> bytes = PngBytes(block);
-        const auto png = DecodePng(ByteView(bytes.data(), bytes.size()));
-        if (!png)
-            return std::nullopt;
         // A PNG has no AND mask to fall back on: its alpha is what its author meant, all zero too.
-        RgbaImage image = RgbaImage::Transparent(png->width, png->height);
-        for (size_t at = 0; at < png->bgra.size(); at += 4) {
-            image.rgba[at] = png->bgra[at + 2];
-            image.rgba[at + 1] = png->bgra[at + 1];
-            image.rgba[at + 2] = png->bgra[at];
-            image.rgba[at + 3] = png->bgra[at + 3];
-        }
-        return image;
+        return DecodePngRgba(ByteView(bytes.data(), bytes.size()));
     }
     const auto layout = ReadDibLayout(block);
     if (!layout || layout->width > MaxFullColorSide || layout->height > MaxFullColorSide)

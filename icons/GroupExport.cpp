@@ -5,6 +5,7 @@
 #include "IconGroupFile.h"
 #include "ImageFit.h"
 #include "OutputNames.h"
+#include "PngDecoder.h"
 #include "PngWriter.h"
 #include "TreeExtraction.h"
 #include "WholeFileWriter.h"
@@ -26,13 +27,20 @@ std::optional<std::vector<uint8_t>> ExportPng(const IconGroup& group, int side)
         const ImageBlock& block = *group.images[*chosen].block;
         const IconBlockInfo& info = *candidates[*chosen];
         const bool ownSize = !side || (info.width == side && info.height == side);
-        // Decoding and encoding a 256 x 256 picture again costs far more than all the rest.
-        if (ownSize && info.isPng) {
+        // Decoding and encoding a 256 x 256 picture again costs far more than all the rest; a PNG
+        // is read out of the file once, for the copy and the decoding alike.
+        std::optional<RgbaImage> image;
+        if (info.isPng) {
             const std::vector<uint8_t> stored = PngBytes(block);
-            if (auto asStored = CriticalChunksOfRgbaPng(ByteView(stored.data(), stored.size())))
-                return asStored;
+            const ByteView bytes(stored.data(), stored.size());
+            if (ownSize) {
+                if (auto asStored = CriticalChunksOfRgbaPng(bytes))
+                    return asStored;
+            }
+            image = DecodePngRgba(bytes);
+        } else {
+            image = DecodeFullColor(block);
         }
-        const auto image = DecodeFullColor(block);
         if (!image) {
             candidates[*chosen].reset();
             continue;

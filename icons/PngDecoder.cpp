@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <utility>
 
 namespace brisvane {
 namespace {
@@ -114,33 +115,37 @@ std::optional<PngSize> ReadPngSize(ByteView bytes)
     return PngSize{read.Width(), read.Height()};
 }
 
-std::optional<PngPixels> DecodePng(ByteView bytes)
+std::optional<RgbaImage> DecodePngRgba(ByteView bytes)
 {
     PngRead read(bytes);
     if (!read.ok())
         return std::nullopt;
-    PngPixels pixels;
-    pixels.width = read.Width();
-    pixels.height = read.Height();
-    const size_t count = static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height);
-    const size_t sampleBytes = read.Depth() / 8;
-    std::vector<uint8_t> rgba(count * 4 * sampleBytes);
-    if (!read.ReadImage(rgba, static_cast<size_t>(pixels.width) * 4 * sampleBytes))
+    RgbaImage image = RgbaImage::Transparent(read.Width(), read.Height());
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    if (read.Depth() == 8) {
+        if (!read.ReadImage(image.rgba, rowBytes))
+            return std::nullopt;
+        return image;
+    }
+    std::vector<uint8_t> wide(image.rgba.size() * 2);
+    if (!read.ReadImage(wide, rowBytes * 2))
         return std::nullopt;
     // 16-bit samples are big-endian; each becomes the nearest 8-bit value.
-    auto sample = [&](size_t i) -> uint8_t {
-        if (sampleBytes == 1)
-            return rgba[i];
-        const uint32_t v = static_cast<uint32_t>(rgba[2 * i]) << 8 | rgba[2 * i + 1];
-        return static_cast<uint8_t>((v * 255 + 32767) / 65535);
-    };
-    pixels.bgra.resize(count * 4);
-    for (size_t p = 0; p < count; ++p) {
-        pixels.bgra[4 * p] = sample(4 * p + 2);
-        pixels.bgra[4 * p + 1] = sample(4 * p + 1);
-        pixels.bgra[4 * p + 2] = sample(4 * p);
-        pixels.bgra[4 * p + 3] = sample(4 * p + 3);
+    for (size_t i = 0; i < image.rgba.size(); ++i) {
+        const uint32_t v = static_cast<uint32_t>(wide[2 * i]) << 8 | wide[2 * i + 1];
+        image.rgba[i] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
     }
+    return image;
+}
+
+std::optional<PngPixels> DecodePng(ByteView bytes)
+{
+    auto image = DecodePngRgba(bytes);
+    if (!image)
+        return std::nullopt;
+    PngPixels pixels{image->width, image->height, std::move(image->rgba)};
+    for (size_t at = 0; at < pixels.bgra.size(); at += 4)
+        std::swap(pixels.bgra[at], pixels.bgra[at + 2]);
     return pixels;
 }
 

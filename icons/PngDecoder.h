@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ByteView.h"
+#include "RgbaImage.h"
 
 namespace brisvane {
 
@@ -26,5 +27,7 @@ struct PngPixels {
 // The size from the header, when libpng accepts it and it is within MaxPngSide.
 std::optional<PngSize> ReadPngSize(ByteView bytes);
 std::optional<PngPixels> DecodePng(ByteView bytes);
+// The same samples in RGBA order, 8-bit rows read straight into the result.
+std::optional<RgbaImage> DecodePngRgba(ByteView bytes);
 
 } // namespace brisvane

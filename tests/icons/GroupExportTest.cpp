@@ -2,6 +2,9 @@
 // made of a group, full-colour decoding, the image choice, fitting to N x N, PNG and JSON output.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "icons/FullColorDecoder.h"
 #include "icons/GroupExport.h"
 #include "icons/GroupJson.h"
@@ -378,6 +381,95 @@ TEST(PngWriter, StoredRgbaPngKeepsItsSamplesWithoutAncillaryChunks)
     EXPECT_EQ(DecodedRgba(*kept), DecodedRgba(png));
     const RgbaImage image{3, 2, DecodedRgba(png)};
     EXPECT_EQ(DecodedRgba(EncodePng(image)), image.rgba);
+}
+
+// Every byte of every pixel comes back from the writer: odd widths, single rows and columns,
+// a picture larger than one deflate window, transparent pixels that keep their colours.
+TEST(PngWriter, EncodedPngGivesBackEveryPixel)
+{
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {5, 3}, {1, 257}, {257, 1}, {256, 256}, {300, 7}};
+    for (const auto& [width, height] : sizes) {
+        for (const bool flat : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + (flat ? " flat" : " noise"));
+            RgbaImage image = RgbaImage::Transparent(width, height);
+            for (size_t at = 0; at < image.rgba.size(); ++at)
+                image.rgba[at] = flat ? static_cast<uint8_t>(at / 4 % 3 == 0 ? 0 : 200 + at % 4) : next();
+            const Bytes png = EncodePng(image);
+            ASSERT_GT(png.size(), 33u);
+            EXPECT_EQ(png[24], 8); // bit depth
+            EXPECT_EQ(png[25], 6); // RGBA
+            const auto back = DecodePngRgba(ByteView(png.data(), png.size()));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->width, width);
+            EXPECT_EQ(back->height, height);
+            EXPECT_EQ(back->rgba, image.rgba);
+        }
+    }
+}
+
+// Over a whole file, the files and the hooks come in index order with the bytes that one group
+// alone gives. A PNG whose header reads but whose data is damaged gives way to the next image.
+TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
+{
+    auto greyAlpha = [](int side, uint8_t shade) {
+        Bytes rows;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                rows.insert(rows.end(), {static_cast<uint8_t>(shade + x), static_cast<uint8_t>(y * 8)});
+        return MakeRawPng(side, side, 8, 4, rows);
+    };
+    std::vector<GroupResource> groups;
+    for (int g = 0; g < 12; ++g) {
+        const uint16_t id = static_cast<uint16_t>(10 * g + 1);
+        std::vector<IconEntry> entries{Entry(32, 8, SolidDib(32, 8, {0, 0, static_cast<uint8_t>(g * 20)}), id)};
+        if (g == 7) {
+            entries = {Entry(32, 8, {}, id)}; // nothing to write
+        } else if (g == 5 || g == 10) {
+            Bytes damaged = greyAlpha(48, static_cast<uint8_t>(g));
+            damaged[damaged.size() - 30] ^= 0x55; // inside the image data: the header still reads
+            entries.push_back(Entry(48, 32, damaged, static_cast<uint16_t>(id + 1)));
+        } else if (g % 2 == 0) {
+            entries.push_back(Entry(48, 32, greyAlpha(48, static_cast<uint8_t>(g)), static_cast<uint16_t>(id + 1)));
+        } else {
+            entries.push_back(Entry(48, 32, MakePng(48, 48, Argb), static_cast<uint16_t>(id + 1)));
+        }
+        groups.push_back({FixtureName{static_cast<uint16_t>(g + 1), {}}, entries});
+    }
+    const std::string path = folder / "source.bin";
+    WriteFile(path, MakePe(groups).bytes);
+    const int count = source.Count(path);
+    ASSERT_EQ(count, 12);
+    for (const int side : {0, 40}) {
+        SCOPED_TRACE(side);
+        std::vector<std::string> events;
+        ExportHooks hooks;
+        hooks.saved = [&](const std::string& saved) { events.push_back(saved); };
+        hooks.failed = [&](const std::string& failed, const std::string&) { events.push_back("failed " + failed); };
+        hooks.nothingToWrite = [&](int index) { events.push_back("nothing " + std::to_string(index)); };
+        const ExportOptions options{ExportKind::Png, side};
+        const IconSaveTally tally = ExportGroupsOfFile(source, path, count, folder.path(), "g", options, hooks);
+        EXPECT_EQ(tally.written, 11);
+        EXPECT_EQ(tally.failed, 0);
+        EXPECT_EQ(tally.lastOutputFileName, ExportFileName(folder.path(), "g", 11, ExportKind::Png));
+        std::vector<std::string> expected;
+        for (int g = 0; g < count; ++g)
+            expected.push_back(g == 7 ? "nothing 7" : ExportFileName(folder.path(), "g", g, ExportKind::Png));
+        EXPECT_EQ(events, expected);
+        for (int g = 0; g < count; ++g) {
+            if (g == 7)
+                continue;
+            const Bytes written = ReadFile(ExportFileName(folder.path(), "g", g, ExportKind::Png));
+            EXPECT_EQ(written, *ExportGroup(*source.Group(path, g), options)) << g;
+            const auto size = ReadPngSize(ByteView(written.data(), written.size()));
+            ASSERT_TRUE(size);
+            EXPECT_EQ(size->width, side ? side : (g == 5 || g == 10) ? 32 : 48) << g;
+        }
+    }
 }
 
 // --- JSON -------------------------------------------------------------------------------------
