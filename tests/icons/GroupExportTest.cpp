@@ -412,8 +412,9 @@ TEST(PngWriter, EncodedPngGivesBackEveryPixel)
     }
 }
 
-// Over a whole file, the files and the hooks come in index order with the bytes that one group
-// alone gives. A PNG whose header reads but whose data is damaged gives way to the next image.
+// Over a whole file, pictures that are decoded and encoded again are made beside the loop; the
+// files, and the hooks, still come in index order with the bytes that one group alone gives. A
+// PNG whose data turns out damaged gives way to the group's next image.
 TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
 {
     auto greyAlpha = [](int side, uint8_t shade) {
