@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include <string>
+
 #include "Commands.h"
 
 namespace brisvane::cli {
@@ -46,6 +48,17 @@ std::optional<JobArguments> ParseJobArguments(const std::string& command, const 
         return std::nullopt;
     }
     return parsed;
+}
+
+std::optional<int> ParseCount(const std::string& text, int maximum)
+{
+    // At most 9 digits: below INT_MAX whatever they are.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long value = std::stol(text);
+    if (value < 1 || value > maximum)
+        return std::nullopt;
+    return static_cast<int>(value);
 }
 
 } // namespace brisvane::cli

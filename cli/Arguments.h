@@ -20,6 +20,9 @@ struct AllowedOptions {
     bool verbose = false;   // -v, --verbose
 };
 
+// A decimal number from 1 to `maximum`, digits only; nothing otherwise.
+std::optional<int> ParseCount(const std::string& text, int maximum);
+
 // Nothing after printing a usage error (the caller returns ExitUsage).
 // `inputName` names the input in messages: FILE, DIR or ICO.
 std::optional<JobArguments> ParseJobArguments(const std::string& command, const std::string& inputName,

@@ -41,12 +41,7 @@ bool IsExportOption(const std::string& arg)
 
 std::optional<int> ParseSide(const std::string& text)
 {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int side = std::stoi(text);
-    if (side < 1 || side > MaxFullColorSide)
-        return std::nullopt;
-    return side;
+    return ParseCount(text, MaxFullColorSide);
 }
 
 // Takes the export options out of `args`; nothing after a usage error. Arguments after "--" and

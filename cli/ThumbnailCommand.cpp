@@ -2,6 +2,7 @@
 // icon file, run through the freedesktop thumbnailer entry (packaging/brisvane.thumbnailer).
 #include <iostream>
 
+#include "Arguments.h"
 #include "Commands.h"
 #include "icons/Thumbnail.h"
 #include "icons/WholeFileWriter.h"
@@ -24,12 +25,7 @@ constexpr int MaxThumbnailSize = 65535;
 
 std::optional<int> ParseSize(const std::string& text)
 {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int size = std::stoi(text);
-    if (size < 1 || size > MaxThumbnailSize)
-        return std::nullopt;
-    return size;
+    return ParseCount(text, MaxThumbnailSize);
 }
 
 } // namespace

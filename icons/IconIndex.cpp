@@ -261,7 +261,7 @@ std::optional<ImageBlock> IconIndex::PeImage(uint16_t id) const
     return BlockOf(data->second);
 }
 
-std::optional<ImageBlock> IconIndex::PeChosenBlock(int index) const
+std::optional<IconIndex::PeGroupData> IconIndex::PeGroupOf(int index) const
 {
     const auto entry = PeGroupEntry(index);
     if (!entry || !(entry->second & HighBit))
@@ -269,10 +269,18 @@ std::optional<ImageBlock> IconIndex::PeChosenBlock(int index) const
     const auto data = FirstLanguageData(entry->second & ~HighBit, groups_.offset);
     if (!data)
         return std::nullopt;
-    const auto group = GroupBytes(data->second);
+    auto bytes = GroupBytes(data->second);
+    if (!bytes)
+        return std::nullopt;
+    return PeGroupData{entry->first, data->first, std::move(*bytes)};
+}
+
+std::optional<ImageBlock> IconIndex::PeChosenBlock(int index) const
+{
+    const auto group = PeGroupOf(index);
     if (!group)
         return std::nullopt;
-    const auto id = ChosenIdOfGroup(ViewOf(*group));
+    const auto id = ChosenIdOfGroup(ViewOf(group->bytes));
     if (!id)
         return std::nullopt;
     return PeImage(*id);
@@ -280,23 +288,17 @@ std::optional<ImageBlock> IconIndex::PeChosenBlock(int index) const
 
 std::optional<IconGroup> IconIndex::PeGroup(int index) const
 {
-    const auto entry = PeGroupEntry(index);
-    if (!entry || !(entry->second & HighBit))
-        return std::nullopt;
-    const auto data = FirstLanguageData(entry->second & ~HighBit, groups_.offset);
+    const auto data = PeGroupOf(index);
     if (!data)
         return std::nullopt;
-    const auto bytes = GroupBytes(data->second);
-    if (!bytes)
-        return std::nullopt;
-    const ByteView group = ViewOf(*bytes);
+    const ByteView group = ViewOf(data->bytes);
     const uint16_t count = group.U16(4);
     if (count == 0 || !group.Has(6, uint64_t{count} * 14))
         return std::nullopt;
 
     IconGroup result;
-    result.language = data->first;
-    const uint32_t name = entry->first;
+    result.language = data->language;
+    const uint32_t name = data->name;
     if (name & HighBit) {
         // A name: a length in UTF-16 units, then the units, from the start of the resource data.
         const auto length = MapRva(uint64_t{resourceBase_} + (name & ~HighBit), 2);

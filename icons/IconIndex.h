@@ -92,6 +92,12 @@ private:
     std::optional<std::vector<uint8_t>> GroupBytes(const DataSpan& span) const;
 
     std::optional<std::pair<uint32_t, uint32_t>> PeGroupEntry(int index) const; // name, target
+    struct PeGroupData {
+        uint32_t name;     // the name entry's name or id
+        uint16_t language; // its first stored language
+        std::vector<uint8_t> bytes; // the group's header and entries
+    };
+    std::optional<PeGroupData> PeGroupOf(int index) const;
     std::optional<ImageBlock> PeImage(uint16_t id) const;
     std::optional<ImageBlock> NeImage(uint16_t id) const;
     std::optional<ImageBlock> PeChosenBlock(int index) const;

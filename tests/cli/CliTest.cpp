@@ -519,6 +519,20 @@ TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
 
 // --- full-quality exports ----------------------------------------------------------------------
 
+// Each run is a usage error: exit status 2 and the hint to --help.
+void ExpectUsageErrors(const std::vector<std::vector<std::string>>& cases, const std::string& cwd)
+{
+    for (const auto& args : cases) {
+        std::ostringstream name;
+        for (const auto& a : args)
+            name << a << ' ';
+        SCOPED_TRACE(name.str());
+        const CliRun run = RunCli(args, cwd);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Try 'brisvane-cli --help'"), std::string::npos) << run.err;
+    }
+}
+
 std::vector<std::string> NamesEndingIn(const std::string& folder, const std::string& extension)
 {
     std::vector<std::string> names;
@@ -611,15 +625,7 @@ TEST(CliExport, OptionsThatDoNotGoTogetherAreUsageErrors)
         {"list", "lib.dll", "--original"},
         {"convert", "lib.dll", "--png"},
     };
-    for (const auto& args : cases) {
-        std::ostringstream name;
-        for (const auto& a : args)
-            name << a << ' ';
-        SCOPED_TRACE(name.str());
-        const CliRun run = RunCli(args, folder.path());
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Try 'brisvane-cli --help'"), std::string::npos) << run.err;
-    }
+    ExpectUsageErrors(cases, folder.path());
     EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), std::vector<std::string>{});
     EXPECT_EQ(NamesEndingIn(folder.path(), ".ico"), std::vector<std::string>{});
 }
@@ -705,15 +711,7 @@ TEST(CliThumbnail, UsageErrors)
         {"thumbnail", "lib.dll", "a.png", "-s"},
         {"thumbnail", "-o", "x", "lib.dll", "a.png"},
     };
-    for (const auto& args : cases) {
-        std::ostringstream name;
-        for (const auto& a : args)
-            name << a << ' ';
-        SCOPED_TRACE(name.str());
-        const CliRun run = RunCli(args, folder.path());
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Try 'brisvane-cli --help'"), std::string::npos) << run.err;
-    }
+    ExpectUsageErrors(cases, folder.path());
     EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), std::vector<std::string>{});
 }
 
