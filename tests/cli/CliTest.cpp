@@ -39,6 +39,15 @@ struct RunOptions {
     rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes  // run as nobody when the tests run as root, so permissions count
 };
 
+// The arguments as one line, to name a case of a table.
+std::string CommandLine(const std::vector<std::string>& args)
+{
+    std::ostringstream line;
+    for (const auto& a : args)
+        line << a << ' ';
+    return line.str();
+}
+
 // Runs the program with these arguments in `cwd`, no shell in between.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, const RunOptions& options = {})
 {
@@ -155,10 +164,7 @@ TEST(CliExtract, StatusAndMessages)
         {{"list", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
     };
     for (const Case& c : cases) {
-        std::ostringstream name;
-        for (const auto& a : c.args)
-            name << a << ' ';
-        SCOPED_TRACE(name.str());
+        SCOPED_TRACE(CommandLine(c.args));
         const CliRun run = RunCli(c.args, folder.path());
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, c.out);
@@ -479,10 +485,7 @@ TEST(CliArguments, OptionsEndAtTheDoubleDash)
         {{"extract", "-o", "-h", "lib.dll"}, 1, "", "brisvane-cli: -h: output folder: No such file or directory\n"},
     };
     for (const auto& c : cases) {
-        std::ostringstream name;
-        for (const auto& a : c.args)
-            name << a << ' ';
-        SCOPED_TRACE(name.str());
+        SCOPED_TRACE(CommandLine(c.args));
         const CliRun run = RunCli(c.args, folder.path());
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, c.out);
@@ -523,10 +526,7 @@ TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
 void ExpectUsageErrors(const std::vector<std::vector<std::string>>& cases, const std::string& cwd)
 {
     for (const auto& args : cases) {
-        std::ostringstream name;
-        for (const auto& a : args)
-            name << a << ' ';
-        SCOPED_TRACE(name.str());
+        SCOPED_TRACE(CommandLine(args));
         const CliRun run = RunCli(args, cwd);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("Try 'brisvane-cli --help'"), std::string::npos) << run.err;
