@@ -25,7 +25,7 @@ bool InHighlightBand(int x, int y)
 
 class Render : public ::testing::Test {
 protected:
-    std::string Ico(const DibSpec& dib, uint8_t colors = 0)
+    std::string Ico(const DibPicture& dib, uint8_t colors = 0)
     {
         IconEntry e;
         e.width = static_cast<uint8_t>(dib.width);
@@ -44,9 +44,9 @@ protected:
     int files = 0;
 };
 
-DibSpec Solid(int side, uint32_t argb)
+DibPicture Solid(int side, uint32_t argb)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.width = dib.height = side;
     dib.bits = 24;
     dib.pixel = [argb](int, int) { return argb; };
@@ -69,7 +69,7 @@ TEST_F(Render, SmallIconCoversOnlyItsCornerAndTheHighlightBandCoversIt)
 
 TEST_F(Render, LargeIconIsCutNotScaled)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.width = dib.height = 48;
     dib.bits = 24;
     // A colour per column band, so that scaling would move the bands.
@@ -85,7 +85,7 @@ TEST_F(Render, LargeIconIsCutNotScaled)
 
 TEST_F(Render, MaskRule)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.width = dib.height = 32;
     dib.bits = 4;
     dib.table = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}};
@@ -101,7 +101,7 @@ TEST_F(Render, MaskRule)
 
 TEST_F(Render, AlphaIsBlendedOverWhiteAndTheMaskIgnored)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.width = dib.height = 32;
     dib.bits = 32;
     dib.pixel = [](int x, int) { return x < 10 ? 0x00FF0000u : (x < 20 ? 0x80FF0000u : 0xFFFF0000u); };

@@ -176,13 +176,13 @@ struct PixelCase {
 TEST(FullColorDecoder, MaskOrAlphaDecidesTransparency)
 {
     auto dib = [](int bits, uint32_t pixel) {
-        DibSpec spec;
-        spec.width = spec.height = 2;
-        spec.bits = bits;
-        spec.table = {{10, 20, 30}, {40, 50, 60}};
-        spec.pixel = [pixel](int x, int) { return x == 0 ? pixel : pixel & 0x00FFFFFFu; };
-        spec.mask = [](int x, int) { return x == 0; };
-        return MakeDib(spec);
+        DibPicture picture;
+        picture.width = picture.height = 2;
+        picture.bits = bits;
+        picture.table = {{10, 20, 30}, {40, 50, 60}};
+        picture.pixel = [pixel](int x, int) { return x == 0 ? pixel : pixel & 0x00FFFFFFu; };
+        picture.mask = [](int x, int) { return x == 0; };
+        return MakeDib(picture);
     };
     const std::vector<PixelCase> cases{
         {"4-bit table, mask", dib(4, 1), {40, 50, 60, 0}, {40, 50, 60, 255}},

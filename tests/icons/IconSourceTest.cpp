@@ -214,7 +214,7 @@ TEST_F(IconSourceTest, DecodesEveryBitDepth)
 
 TEST_F(IconSourceTest, OneBitIconKeepsItsTwoColoursAndMask)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.bits = 1;
     dib.table = {Black, {255, 255, 255}};
     dib.pixel = [](int x, int) { return x < 16 ? 1u : 0u; };
@@ -231,7 +231,7 @@ TEST_F(IconSourceTest, OneBitIconKeepsItsTwoColoursAndMask)
 
 TEST_F(IconSourceTest, AlphaMakesTheMaskAndBlackensMaskedPixels)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.bits = 32;
     // Left half transparent (alpha 127), right half opaque (alpha 128); one opaque pixel masked.
     dib.pixel = [](int x, int) { return (x < 16 ? 0x7F000000u : 0x80000000u) | 0x00FF0000u; };
@@ -253,7 +253,7 @@ TEST_F(IconSourceTest, AlphaMakesTheMaskAndBlackensMaskedPixels)
 
 TEST_F(IconSourceTest, AllZeroAlphaIsNoAlpha)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.bits = 32;
     dib.pixel = [](int, int) { return 0x000000FFu; };
     dib.mask = [](int x, int) { return x == 0; };
@@ -285,11 +285,11 @@ TEST_F(IconSourceTest, PngImageDecodedWithItsAlpha)
 TEST_F(IconSourceTest, ScalesToThirtyTwoByPixelCentres)
 {
     // 16 x 16: every source pixel doubles. 64 x 64: destination x takes source 2x + 1.
-    DibSpec small;
+    DibPicture small;
     small.width = small.height = 16;
     small.bits = 24;
     small.pixel = [](int x, int y) { return static_cast<uint32_t>(x << 16 | y); };
-    DibSpec large = small;
+    DibPicture large = small;
     large.width = large.height = 64;
     for (const auto& [dib, expect] : {std::pair{small, std::pair{7, 3}}, std::pair{large, std::pair{29, 13}}}) {
         const Bytes ico = MakeIco({Entry(static_cast<uint8_t>(dib.width), 0, MakeDib(dib), 1)});
@@ -341,7 +341,7 @@ TEST_F(IconSourceTest, IconFileCountsAsOneIcon)
 
 TEST_F(IconSourceTest, IconFileBlockPastTheEndReadsZeros)
 {
-    DibSpec dib;
+    DibPicture dib;
     dib.bits = 4;
     dib.table = {Black, Red};
     dib.pixel = [](int, int) { return 1u; };

@@ -120,7 +120,7 @@ struct FileCase {
 // size tells whether and how it was scaled.
 TEST_F(ThumbnailTest, ChoosesAndScalesTheImageOfAnIconFile)
 {
-    DibSpec wide;
+    DibPicture wide;
     wide.width = 64;
     wide.height = 32;
     wide.bits = 32;
