@@ -21,9 +21,4 @@ bool MemoryByteSource::Read(uint64_t offset, size_t length, uint8_t* out) const
     return true;
 }
 
-bool OwnedByteSource::Read(uint64_t offset, size_t length, uint8_t* out) const
-{
-    return MemoryByteSource(ByteView(bytes_.data(), bytes_.size())).Read(offset, length, out);
-}
-
 } // namespace brisvane

@@ -35,15 +35,4 @@ private:
     ByteView bytes_;
 };
 
-// Bytes this source owns.
-class OwnedByteSource : public ByteSource {
-public:
-    explicit OwnedByteSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    uint64_t Size() const override { return bytes_.size(); }
-    bool Read(uint64_t offset, size_t length, uint8_t* out) const override;
-
-private:
-    std::vector<uint8_t> bytes_;
-};
-
 } // namespace brisvane

@@ -3,7 +3,6 @@
 // length first, by subtraction so that nothing can overflow; running out of bytes throws EReadError.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "Errors.h"
 
@@ -25,12 +24,6 @@ public:
     ByteView Sub(uint64_t offset, uint64_t length) const
     {
         Require(offset, length);
-        return ByteView(data_ + offset, static_cast<size_t>(length));
-    }
-    std::optional<ByteView> TrySub(uint64_t offset, uint64_t length) const
-    {
-        if (!Has(offset, length))
-            return std::nullopt;
         return ByteView(data_ + offset, static_cast<size_t>(length));
     }
 

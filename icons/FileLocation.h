@@ -13,9 +13,10 @@ struct FileLocation {
     std::string name;
 
     static FileLocation Path(const std::string& path) { return {path, AT_FDCWD, path}; }
+    // `name` in the open folder `folderFd`; without an open folder (AT_FDCWD), `path` itself.
     static FileLocation In(int folderFd, const std::string& name, const std::string& path)
     {
-        return {path, folderFd, name};
+        return folderFd == AT_FDCWD ? Path(path) : FileLocation{path, folderFd, name};
     }
 };
 

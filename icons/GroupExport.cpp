@@ -273,8 +273,7 @@ IconSaveTally ExportTreeFile(IconSource& source, const std::string& currentDir, 
         return {};
     const std::string path = JoinPath(currentDir, name);
     // Opened by its name in the open folder: the full path may exceed the system's limit.
-    const FileLocation file =
-        folderFd == AT_FDCWD ? FileLocation::Path(path) : FileLocation::In(folderFd, name, path);
+    const FileLocation file = FileLocation::In(folderFd, name, path);
     const int count = source.Count(file);
     if (count <= 0)
         return {};

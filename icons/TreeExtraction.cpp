@@ -26,8 +26,7 @@ IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtr
         return {};
     state.CurrentFile = JoinPath(currentDir, name);
     // Opened by its name in the open folder: the full path may exceed the system's limit.
-    const FileLocation file = folderFd == AT_FDCWD ? FileLocation::Path(state.CurrentFile)
-                                                   : FileLocation::In(folderFd, name, state.CurrentFile);
+    const FileLocation file = FileLocation::In(folderFd, name, state.CurrentFile);
     state.IconCount = source.Count(file);
     if (state.IconCount <= 0)
         return {};
