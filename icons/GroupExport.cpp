@@ -11,78 +11,27 @@
 #include <utility>
 
 #include "Errors.h"
-#include "FullColorDecoder.h"
+#include "GroupPicture.h"
 #include "IconGroupFile.h"
 #include "ImageFit.h"
 #include "OutputNames.h"
-#include "PngDecoder.h"
-#include "PngWriter.h"
 #include "TreeExtraction.h"
 #include "WholeFileWriter.h"
 
 namespace brisvane {
 namespace {
 
-// A stored PNG that must be decoded and encoded again: the slow part of a picture, which needs
-// nothing of the source file any more and so can run beside the main loop.
-struct PngJob {
-    std::vector<uint8_t> stored;
-    int fitSide = 0; // 0: written at its own size
-};
-
-// The picture's bytes, nothing to write, or (when deferring) a job that makes the bytes.
-struct PreparedPng {
-    std::optional<std::vector<uint8_t>> bytes;
-    std::optional<PngJob> job;
-};
-
-PreparedPng PreparePng(const IconGroup& group, int side, bool deferDecoding)
+// The PNG export's rule: the largest image at its own size, or side x side from the image
+// closest above it.
+PictureRule ExportRule(int side)
 {
-    std::vector<std::optional<IconBlockInfo>> candidates;
-    candidates.reserve(group.images.size());
-    for (const GroupImage& image : group.images)
-        candidates.push_back(image.block ? DescribeFullColorBlock(*image.block) : std::nullopt);
-    // A block whose header reads well may still fail to decode; the next choice is taken then.
-    for (;;) {
-        const auto chosen = side ? ChooseImageForSide(candidates, side) : ChooseLargestImage(candidates);
-        if (!chosen)
-            return {};
-        const ImageBlock& block = *group.images[*chosen].block;
-        const IconBlockInfo& info = *candidates[*chosen];
-        const bool ownSize = !side || (info.width == side && info.height == side);
-        // Decoding and encoding a 256 x 256 picture again costs far more than all the rest; a PNG
-        // is read out of the file once, for the copy and the decoding alike.
-        std::optional<RgbaImage> image;
-        if (info.isPng) {
-            std::vector<uint8_t> stored = PngBytes(block);
-            const ByteView bytes(stored.data(), stored.size());
-            if (ownSize) {
-                if (auto asStored = CriticalChunksOfRgbaPng(bytes))
-                    return {std::move(asStored), std::nullopt};
-            }
-            if (deferDecoding)
-                return {std::nullopt, PngJob{std::move(stored), ownSize ? 0 : side}};
-            image = DecodePngRgba(bytes);
-        } else {
-            image = DecodeFullColor(block);
-        }
-        if (!image) {
-            candidates[*chosen].reset();
-            continue;
-        }
-        if (!ownSize)
-            return {EncodePng(FitIntoSquare(*image, side)), std::nullopt};
-        return {EncodePng(*image), std::nullopt};
-    }
-}
-
-// Nothing when the PNG does not decode: the choice then goes on without it, from the group.
-std::optional<std::vector<uint8_t>> RunPngJob(const PngJob& job)
-{
-    const auto image = DecodePngRgba(ByteView(job.stored.data(), job.stored.size()));
-    if (!image)
-        return std::nullopt;
-    return EncodePng(job.fitSide ? FitIntoSquare(*image, job.fitSide) : *image);
+    PictureRule rule;
+    rule.choose = [side](const std::vector<std::optional<IconBlockInfo>>& images) {
+        return side ? ChooseImageForSide(images, side) : ChooseLargestImage(images);
+    };
+    rule.atOwnSize = [side](const IconBlockInfo& info) { return !side || (info.width == side && info.height == side); };
+    rule.fit = [side](const RgbaImage& image) { return FitIntoSquare(image, side); };
+    return rule;
 }
 
 using PngTask = std::packaged_task<std::optional<std::vector<uint8_t>>()>;
@@ -106,9 +55,9 @@ public:
         thread_.join();
     }
 
-    std::future<std::optional<std::vector<uint8_t>>> Submit(PngJob job)
+    std::future<std::optional<std::vector<uint8_t>>> Submit(PictureJob job)
     {
-        PngTask task([job = std::move(job)] { return RunPngJob(job); });
+        PngTask task([job = std::move(job)] { return RunPictureJob(job); });
         auto result = task.get_future();
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -197,7 +146,7 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
 {
     if (options.kind == ExportKind::Original)
         return AssembleIconFile(group);
-    return PreparePng(group, options.side, false).bytes;
+    return GroupPicture(group, ExportRule(options.side));
 }
 
 IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
@@ -208,6 +157,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
     // The source is read and files are saved on this thread only; PNGs that need decoding and
     // encoding again are made on others meanwhile. Results and hooks come in index order.
     const bool png = options.kind == ExportKind::Png;
+    const PictureRule rule = ExportRule(options.side);
     std::deque<PendingGroup> pending;
     PngWorker worker; // declared after `pending`: its jobs end before their futures go
     auto save = [&](PendingGroup& p) {
@@ -220,7 +170,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 worker.WaitFor(p.decoded);
                 bytes = p.decoded.get();
                 if (!bytes)
-                    bytes = PreparePng(*p.group, options.side, false).bytes;
+                    bytes = GroupPicture(*p.group, rule);
             }
             if (!bytes) {
                 if (hooks.nothingToWrite)
@@ -244,7 +194,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
         try {
             p.group = source.Group(sourceFile, index);
             if (p.group && png) {
-                PreparedPng prepared = PreparePng(*p.group, options.side, true);
+                PreparedPicture prepared = PreparePicture(*p.group, rule, true);
                 p.bytes = std::move(prepared.bytes);
                 if (prepared.job)
                     p.decoded = worker.Submit(std::move(*prepared.job));

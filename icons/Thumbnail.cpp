@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "FullColorDecoder.h"
+#include "GroupPicture.h"
 #include "ImageFit.h"
-#include "PngWriter.h"
 
 namespace brisvane {
 namespace {
@@ -47,30 +46,13 @@ std::optional<size_t> ChooseThumbnailImage(const std::vector<std::optional<IconB
 
 std::optional<std::vector<uint8_t>> GroupThumbnail(const IconGroup& group, int size)
 {
-    std::vector<std::optional<IconBlockInfo>> candidates;
-    candidates.reserve(group.images.size());
-    for (const GroupImage& image : group.images)
-        candidates.push_back(image.block ? DescribeFullColorBlock(*image.block) : std::nullopt);
-    // A block whose header reads well may still fail to decode; the next choice is taken then.
-    for (;;) {
-        const auto chosen = ChooseThumbnailImage(candidates, size);
-        if (!chosen)
-            return std::nullopt;
-        const ImageBlock& block = *group.images[*chosen].block;
-        const IconBlockInfo& info = *candidates[*chosen];
-        const bool ownSize = LongerSide(info) <= size;
-        if (ownSize && info.isPng) {
-            const std::vector<uint8_t> stored = PngBytes(block);
-            if (auto asStored = CriticalChunksOfRgbaPng(ByteView(stored.data(), stored.size())))
-                return asStored;
-        }
-        const auto image = DecodeFullColor(block);
-        if (!image) {
-            candidates[*chosen].reset();
-            continue;
-        }
-        return EncodePng(ownSize ? *image : FitInside(*image, size));
-    }
+    PictureRule rule;
+    rule.choose = [size](const std::vector<std::optional<IconBlockInfo>>& images) {
+        return ChooseThumbnailImage(images, size);
+    };
+    rule.atOwnSize = [size](const IconBlockInfo& info) { return LongerSide(info) <= size; };
+    rule.fit = [size](const RgbaImage& image) { return FitInside(image, size); };
+    return GroupPicture(group, rule);
 }
 
 std::optional<std::vector<uint8_t>> FileThumbnail(IconSource& source, const std::string& path, int size)
