@@ -6,8 +6,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "icons/Errors.h"
 #include "platform/MessageBoxes.h"
+#include "support/Errors.h"
 
 namespace brisvane::app {
 

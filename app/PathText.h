@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "icons/OutputNames.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::app {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "bitmaps/BitmapColorTable.h"
-#include "icons/FixedColorTable.h"
+#include "images/FixedColorTable.h"
 #include "platform/JpegDecoder.h"
 
 #include "pictures/arrow_plus_list.xpm"

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "bitmaps/TBitmapBuffer.h"
-#include "icons/IconImage.h"
+#include "images/IconImage.h"
 
 namespace brisvane::app {
 

@@ -21,14 +21,14 @@
 #include "PathText.h"
 #include "Pictures.h"
 #include "Unit2.h"
-#include "bitmaps/TreeConversion.h"
-#include "icons/IconSaveLoop.h"
-#include "icons/OutputNames.h"
-#include "icons/TreeExtraction.h"
+#include "jobs/IconSaveLoop.h"
+#include "jobs/TreeConversion.h"
+#include "jobs/TreeExtraction.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ScreenCursor.h"
 #include "platform/Shell.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::app {
 

@@ -4,12 +4,12 @@
 #include <QString>
 #include <string>
 
-#include "platform/TrayIcon.h"
 #include "bitmaps/TBitmapBuffer.h"
+#include "containers/IconSource.h"
 #include "icons/IconPreview.h"
-#include "icons/IconSource.h"
 #include "icons/TPicture.h"
 #include "platform/SystemFolders.h"
+#include "platform/TrayIcon.h"
 #include "walk/FolderWalk.h"
 
 class QAction;

@@ -22,8 +22,8 @@
 #include "PathText.h"
 #include "Pictures.h"
 #include "UnMain.h"
-#include "icons/OutputNames.h"
 #include "platform/Drives.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::app {
 

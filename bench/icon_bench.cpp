@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "icons/ByteView.h"
-#include "icons/IconEncoder.h"
-#include "icons/IconImage.h"
-#include "icons/IconIndex.h"
-#include "icons/IconSource.h"
+#include "containers/IconIndex.h"
+#include "containers/IconSource.h"
+#include "images/IconImage.h"
+#include "images/SixteenColorEncoder.h"
+#include "support/ByteView.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "BitmapColorTable.h"
 
-#include "icons/NearestColor.h"
+#include "images/NearestColor.h"
 
 namespace brisvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "icons/IconImage.h"
+#include "images/IconImage.h"
 
 namespace brisvane {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "BitmapColorTable.h"
-#include "icons/ColorCache.h"
 #include "icons/TIcon.h"
+#include "images/ColorCache.h"
 
 namespace brisvane {
 namespace {

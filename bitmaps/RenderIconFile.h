@@ -3,8 +3,8 @@
 #include <string>
 
 #include "TBitmapBuffer.h"
-#include "icons/FileLocation.h"
-#include "icons/IconImage.h"
+#include "images/IconImage.h"
+#include "support/FileLocation.h"
 
 namespace brisvane {
 

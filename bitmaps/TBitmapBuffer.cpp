@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "BitmapColorTable.h"
-#include "icons/Errors.h"
-#include "icons/LittleEndian.h"
-#include "icons/WholeFileWriter.h"
+#include "support/Errors.h"
+#include "support/LittleEndian.h"
+#include "support/WholeFileWriter.h"
 
 namespace brisvane {
 namespace {

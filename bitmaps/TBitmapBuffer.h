@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "icons/ByteView.h"
 #include "icons/TGraphic.h"
+#include "support/ByteView.h"
 
 namespace brisvane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "icons/GroupExport.h"
+#include "jobs/GroupExport.h"
 
 namespace brisvane::cli {
 

@@ -4,9 +4,9 @@
 #include "Commands.h"
 #include "ProgressLine.h"
 #include "Report.h"
-#include "bitmaps/TreeConversion.h"
-#include "icons/Errors.h"
-#include "icons/OutputNames.h"
+#include "jobs/TreeConversion.h"
+#include "support/Errors.h"
+#include "support/OutputNames.h"
 #include "walk/FolderWalk.h"
 
 namespace brisvane::cli {

@@ -4,10 +4,10 @@
 
 #include "Arguments.h"
 #include "Commands.h"
-#include "icons/FullColorDecoder.h"
-#include "icons/GroupExport.h"
-#include "icons/GroupJson.h"
-#include "icons/OutputNames.h"
+#include "images/FullColorDecoder.h"
+#include "jobs/GroupExport.h"
+#include "jobs/GroupJson.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::cli {
 

@@ -3,9 +3,9 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "Report.h"
-#include "icons/Errors.h"
-#include "icons/IconSaveLoop.h"
-#include "icons/OutputNames.h"
+#include "jobs/IconSaveLoop.h"
+#include "support/Errors.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::cli {
 

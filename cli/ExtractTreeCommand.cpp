@@ -4,9 +4,9 @@
 #include "Commands.h"
 #include "ProgressLine.h"
 #include "Report.h"
-#include "icons/Errors.h"
-#include "icons/OutputNames.h"
-#include "icons/TreeExtraction.h"
+#include "jobs/TreeExtraction.h"
+#include "support/Errors.h"
+#include "support/OutputNames.h"
 #include "walk/FolderWalk.h"
 
 namespace brisvane::cli {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "Commands.h"
-#include "icons/Errors.h"
+#include "support/Errors.h"
 
 namespace brisvane::cli {
 

@@ -3,8 +3,8 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "Report.h"
-#include "icons/Errors.h"
-#include "icons/IconSource.h"
+#include "containers/IconSource.h"
+#include "support/Errors.h"
 
 namespace brisvane::cli {
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "icons/OutputNames.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::cli {
 

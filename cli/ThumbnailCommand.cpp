@@ -4,8 +4,8 @@
 
 #include "Arguments.h"
 #include "Commands.h"
-#include "icons/Thumbnail.h"
-#include "icons/WholeFileWriter.h"
+#include "jobs/Thumbnail.h"
+#include "support/WholeFileWriter.h"
 
 namespace brisvane::cli {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Commands.h"
-#include "icons/Errors.h"
+#include "support/Errors.h"
 
 namespace {
 

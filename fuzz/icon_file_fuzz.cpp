@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "bitmaps/RenderIconFile.h"
-#include "icons/Errors.h"
-#include "icons/IconFileReader.h"
+#include "containers/IconFileReader.h"
+#include "support/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

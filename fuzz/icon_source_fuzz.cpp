@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icons/GroupExport.h"
-#include "icons/GroupJson.h"
-#include "icons/IconIndex.h"
-#include "icons/Thumbnail.h"
+#include "containers/IconIndex.h"
+#include "jobs/GroupExport.h"
+#include "jobs/GroupJson.h"
+#include "jobs/Thumbnail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

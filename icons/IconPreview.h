@@ -2,9 +2,9 @@
 // The icon preview used as a buffer: every extracted icon is put here and saved from here.
 #include <string>
 
-#include "IconSource.h"
 #include "TIcon.h"
 #include "TPicture.h"
+#include "containers/IconSource.h"
 
 namespace brisvane {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Errors.h"
-#include "IconEncoder.h"
-#include "WholeFileWriter.h"
+#include "images/SixteenColorEncoder.h"
+#include "support/Errors.h"
+#include "support/WholeFileWriter.h"
 
 namespace brisvane {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "FileLocation.h"
-#include "IconFileReader.h"
-#include "IconImage.h"
 #include "TGraphic.h"
+#include "containers/IconFileReader.h"
+#include "images/IconImage.h"
+#include "support/FileLocation.h"
 
 namespace brisvane {
 

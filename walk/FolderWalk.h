@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SearchRec.h"
-#include "icons/OutputNames.h"
+#include "support/OutputNames.h"
 
 namespace brisvane {
 

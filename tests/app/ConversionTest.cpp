@@ -10,7 +10,7 @@
 #include "WindowFixture.h"
 #include "app/Controls.h"
 #include "app/Pictures.h"
-#include "bitmaps/TreeConversion.h"
+#include "jobs/TreeConversion.h"
 #include "platform/FileDialogs.h"
 #include "tests/fixtures/FixtureBuilder.h"
 

@@ -12,7 +12,7 @@
 
 #include "WindowFixture.h"
 #include "app/Controls.h"
-#include "icons/IconSource.h"
+#include "containers/IconSource.h"
 #include "icons/TIcon.h"
 #include "tests/fixtures/FixtureBuilder.h"
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "app/Pictures.h"
-#include "icons/FixedColorTable.h"
 #include "icons/TIcon.h"
+#include "images/FixedColorTable.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 

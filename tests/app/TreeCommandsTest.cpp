@@ -11,9 +11,9 @@
 #include "WindowFixture.h"
 #include "app/Controls.h"
 #include "app/Pictures.h"
-#include "bitmaps/TreeConversion.h"
-#include "icons/IconSource.h"
+#include "containers/IconSource.h"
 #include "icons/TIcon.h"
+#include "jobs/TreeConversion.h"
 #include "platform/ScreenCursor.h"
 #include "tests/fixtures/FixtureBuilder.h"
 

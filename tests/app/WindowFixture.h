@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/UnMain.h"
 #include "app/Unit2.h"
+#include "app/UnMain.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 

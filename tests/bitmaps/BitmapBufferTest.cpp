@@ -4,8 +4,8 @@
 
 #include "bitmaps/BitmapColorTable.h"
 #include "bitmaps/TBitmapBuffer.h"
-#include "icons/Errors.h"
 #include "icons/TPicture.h"
+#include "support/Errors.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 

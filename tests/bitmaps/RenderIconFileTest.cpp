@@ -4,7 +4,7 @@
 
 #include "bitmaps/BitmapColorTable.h"
 #include "bitmaps/RenderIconFile.h"
-#include "icons/Errors.h"
+#include "support/Errors.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bitmaps/TreeConversion.h"
-#include "icons/IconSaveLoop.h"
+#include "jobs/IconSaveLoop.h"
+#include "jobs/TreeConversion.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "icons/Errors.h"
-#include "icons/FixedColorTable.h"
-#include "icons/IconEncoder.h"
 #include "icons/TIcon.h"
 #include "icons/TPicture.h"
+#include "images/FixedColorTable.h"
+#include "images/SixteenColorEncoder.h"
+#include "support/Errors.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 

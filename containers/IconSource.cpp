@@ -1,0 +1,59 @@
+#include "IconSource.h"
+
+#include <sys/stat.h>
+
+#include "IconIndex.h"
+#include "support/PositionalFile.h"
+
+namespace brisvane {
+
+struct IconSource::Parsed {
+    std::string path;
+    struct stat info;
+    IconIndex index;
+};
+
+IconSource::IconSource() = default;
+IconSource::~IconSource() = default;
+
+const IconSource::Parsed* IconSource::ParsedFile(const FileLocation& location)
+{
+    if (last_ && last_->path == location.path) {
+        struct stat now;
+        if (StatLocation(location, now) && SameFileState(now, last_->info))
+            return last_.get();
+    }
+    last_.reset();
+    auto file = PositionalFile::Open(location);
+    if (!file)
+        return nullptr;
+    const struct stat info = file->Info();
+    last_.reset(new Parsed{location.path, info, IconIndex::Parse(std::move(file))});
+    return last_.get();
+}
+
+int IconSource::Count(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.Count() : 0;
+}
+
+std::optional<IconImage> IconSource::Icon(const FileLocation& file, int index)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.Icon(index) : std::nullopt;
+}
+
+std::optional<IconBlockInfo> IconSource::Describe(const FileLocation& file, int index)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.Describe(index) : std::nullopt;
+}
+
+std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.Group(index) : std::nullopt;
+}
+
+} // namespace brisvane

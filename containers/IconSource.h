@@ -1,0 +1,47 @@
+#pragma once
+// The icon source: how many icons a file holds, and icon i of it as a 32 x 32 picture. It reads
+// files by content and never throws for a bad one; a file it cannot read holds no icons.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "IconIndex.h"
+#include "images/IconBlockDecoder.h"
+#include "images/IconImage.h"
+#include "support/FileLocation.h"
+
+namespace brisvane {
+
+class IconSource {
+public:
+    IconSource();
+    ~IconSource();
+    IconSource(const IconSource&) = delete;
+    IconSource& operator=(const IconSource&) = delete;
+
+    // The count query: 0 when the file holds no icons or cannot be read.
+    int Count(const FileLocation& file);
+    // The icon query: nothing when the file has no icon `index`.
+    std::optional<IconImage> Icon(const FileLocation& file, int index);
+    // Size and depth of the image the icon query would take, for listings.
+    std::optional<IconBlockInfo> Describe(const FileLocation& file, int index);
+    // Group `index` whole, with all its images.
+    std::optional<IconGroup> Group(const FileLocation& file, int index);
+
+    int Count(const std::string& path) { return Count(FileLocation::Path(path)); }
+    std::optional<IconImage> Icon(const std::string& path, int index) { return Icon(FileLocation::Path(path), index); }
+    std::optional<IconBlockInfo> Describe(const std::string& path, int index)
+    {
+        return Describe(FileLocation::Path(path), index);
+    }
+    std::optional<IconGroup> Group(const std::string& path, int index) { return Group(FileLocation::Path(path), index); }
+
+private:
+    struct Parsed;
+    // The file's parsed index, reused while the file is unchanged; nullptr when unreadable.
+    const Parsed* ParsedFile(const FileLocation& file);
+
+    std::unique_ptr<Parsed> last_;
+};
+
+} // namespace brisvane

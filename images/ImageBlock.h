@@ -1,0 +1,53 @@
+#pragma once
+// One image block of an icon: where a file (or memory) holds its bytes, and its declared size.
+// An icon file's block may run past the end of the file; it then reads zeros there, up to its
+// declared size. Bytes are read when asked for, through a window of at most 1 MiB, so a block
+// declaring gigabytes costs only what is looked at.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "support/ByteSource.h"
+#include "support/ByteView.h"
+
+namespace brisvane {
+
+class ImageBlock {
+public:
+    ImageBlock() = default;
+    // `stored` bytes at `offset` of `source` exist; the block declares `size` (at least stored).
+    ImageBlock(std::shared_ptr<const ByteSource> source, uint64_t offset, uint64_t stored, uint64_t size);
+    // Bytes in memory that outlive the block.
+    static ImageBlock Whole(ByteView bytes);
+
+    uint64_t size = 0; // the declared size
+
+    uint64_t StoredSize() const { return stored_; }
+    // Where the block starts in its file; blocks of one file are told apart by it.
+    uint64_t Offset() const { return offset_; }
+
+    // Reads inside the declared size; zeros beyond the stored bytes. Callers check `size` first.
+    // Throws EReadError when stored bytes cannot be read any more (a file cut short since).
+    uint8_t U8(uint64_t offset) const;
+    uint16_t U16(uint64_t offset) const { return static_cast<uint16_t>(U8(offset) | U8(offset + 1) << 8); }
+    uint32_t U32(uint64_t offset) const
+    {
+        return static_cast<uint32_t>(U16(offset)) | static_cast<uint32_t>(U16(offset + 2)) << 16;
+    }
+    // `length` bytes from `offset`, zeros beyond the stored bytes; throws EReadError as U8 does.
+    std::vector<uint8_t> Bytes(uint64_t offset, uint64_t length) const;
+    void Read(uint64_t offset, uint64_t length, uint8_t* out) const;
+
+private:
+    void Fill(uint64_t offset) const; // loads the window that holds stored byte `offset`
+
+    static constexpr uint64_t WindowSize = 1 << 20;
+
+    std::shared_ptr<const ByteSource> source_;
+    uint64_t offset_ = 0;
+    uint64_t stored_ = 0;
+    mutable std::shared_ptr<std::vector<uint8_t>> window_;
+    mutable uint64_t windowStart_ = 0;
+};
+
+} // namespace brisvane

@@ -1,0 +1,33 @@
+#pragma once
+// PNG images inside executables and icon files, decoded with libpng.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "RgbaImage.h"
+#include "support/ByteView.h"
+
+namespace brisvane {
+
+constexpr int MaxPngSide = 1024; // icons stop at 256; refuses decompression bombs before allocating
+
+bool IsPng(ByteView bytes);
+
+struct PngSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgra; // top row first, 4 bytes a pixel, not premultiplied
+};
+
+// The size from the header, when libpng accepts it and it is within MaxPngSide.
+std::optional<PngSize> ReadPngSize(ByteView bytes);
+std::optional<PngPixels> DecodePng(ByteView bytes);
+// The same samples in RGBA order, 8-bit rows read straight into the result.
+std::optional<RgbaImage> DecodePngRgba(ByteView bytes);
+
+} // namespace brisvane

@@ -1,0 +1,56 @@
+#pragma once
+// The full-quality exports of brisvane-cli: each icon group as a complete icon file of its images
+// as stored, or as one PNG picture. One loop for a single file and for the folder-tree action.
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "IconSaveLoop.h"
+#include "containers/IconIndex.h"
+#include "containers/IconSource.h"
+
+namespace brisvane {
+
+enum class ExportKind { Original, Png };
+
+struct ExportOptions {
+    ExportKind kind = ExportKind::Original;
+    int side = 0; // PNG only: 0 for the largest image at its own size, else side x side
+};
+
+// folder + "/" + base + "$" + index + ".ico" or ".png"
+std::string ExportFileName(const std::string& folder, const std::string& base, int index, ExportKind kind);
+
+// The bytes of the file for one group, or nothing when it holds no image to write.
+std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const ExportOptions& options);
+
+struct ExportHooks {
+    std::function<void(const std::string& path)> saved;
+    std::function<void(const std::string& path, const std::string& message)> failed;
+    std::function<void(int index)> nothingToWrite; // a missing group, or one without a usable image
+};
+
+// Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
+// hooks.failed and the loop goes on; nothing is ever left half written.
+IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
+                                 const std::string& outputFolder, const std::string& baseName,
+                                 const ExportOptions& options, const ExportHooks& hooks);
+inline IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePath, int count,
+                                        const std::string& outputFolder, const std::string& baseName,
+                                        const ExportOptions& options, const ExportHooks& hooks)
+{
+    return ExportGroupsOfFile(source, FileLocation::Path(sourcePath), count, outputFolder, baseName, options, hooks);
+}
+
+// The folder-tree file action with the tree extraction's rules (extensions "exe,dll", the base
+// name, flat into the output folder). fileStarted is called for a file with icons. The file is
+// opened relative to `folderFd`, the open listing of currentDir.
+IconSaveTally ExportTreeFile(IconSource& source, const std::string& currentDir, const std::string& name,
+                             const std::string& outputFolder, const ExportOptions& options,
+                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks,
+                             int folderFd = AT_FDCWD);
+
+} // namespace brisvane

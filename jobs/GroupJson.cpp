@@ -1,0 +1,138 @@
+#include "GroupJson.h"
+
+#include <cstdio>
+
+#include "images/IconBlockDecoder.h"
+
+namespace brisvane {
+namespace {
+
+void AppendUnit(std::string& out, uint32_t unit)
+{
+    switch (unit) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    default: break;
+    }
+    if (unit >= 0x20 && unit < 0x7F) {
+        out += static_cast<char>(unit);
+        return;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+    out += escape;
+}
+
+void AppendCodePoint(std::string& out, uint32_t point)
+{
+    if (point < 0x10000) {
+        AppendUnit(out, point);
+    } else {
+        AppendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
+        AppendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
+    }
+}
+
+// The length of the valid UTF-8 sequence at `at` and its code point, or 0 when there is none:
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+size_t Utf8Sequence(const std::string& bytes, size_t at, uint32_t& point)
+{
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const uint8_t lead = byte(at);
+    size_t length = 0;
+    uint32_t minimum = 0;
+    if (lead < 0x80) {
+        point = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, point = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, point = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, point = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        point = point << 6 | (byte(at + i) & 0x3F);
+    }
+    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+std::string Number(int64_t value)
+{
+    return std::to_string(value);
+}
+
+std::string ImageJson(const GroupImage& image)
+{
+    std::string out = "{\"id\": " + Number(image.id);
+    const auto info = image.block ? DescribeIconBlock(*image.block) : std::nullopt;
+    if (info) {
+        out += ", \"width\": " + Number(info->width) + ", \"height\": " + Number(info->height) +
+               ", \"bits\": " + Number(info->bitCount) + ", \"format\": \"" + (info->isPng ? "png" : "bmp") + "\"";
+    } else {
+        // Not an image the program reads: what the directory entry says, a width or height of 0
+        // meaning 256.
+        const int width = image.entry[0] ? image.entry[0] : 256;
+        const int height = image.entry[1] ? image.entry[1] : 256;
+        out += ", \"width\": " + Number(width) + ", \"height\": " + Number(height) +
+               ", \"bits\": " + Number(image.entry[6] | image.entry[7] << 8) + ", \"format\": null";
+    }
+    out += ", \"size\": ";
+    out += image.block ? Number(static_cast<int64_t>(image.block->StoredSize())) : "null";
+    return out + "}";
+}
+
+} // namespace
+
+std::string JsonStringOfUtf16(const std::u16string& text)
+{
+    std::string out = "\"";
+    for (const char16_t unit : text)
+        AppendUnit(out, unit);
+    return out + "\"";
+}
+
+std::string JsonStringOfBytes(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (size_t at = 0; at < bytes.size();) {
+        uint32_t point = 0;
+        const size_t length = Utf8Sequence(bytes, at, point);
+        if (length == 0) {
+            AppendUnit(out, 0xDC00 + static_cast<uint8_t>(bytes[at]));
+            ++at;
+        } else {
+            AppendCodePoint(out, point);
+            at += length;
+        }
+    }
+    return out + "\"";
+}
+
+std::string GroupJson(int index, const std::optional<IconGroup>& group)
+{
+    std::string out = "{\"index\": " + Number(index) + ", \"name\": ";
+    if (!group)
+        return out + "null, \"language\": null, \"images\": null}";
+    const ResourceName& name = group->name;
+    if (name.id)
+        out += Number(*name.id);
+    else if (!name.bytes.empty())
+        out += JsonStringOfBytes(name.bytes);
+    else
+        out += JsonStringOfUtf16(name.utf16);
+    out += ", \"language\": " + Number(group->language) + ", \"images\": [";
+    for (size_t i = 0; i < group->images.size(); ++i)
+        out += (i ? ", " : "") + ImageJson(group->images[i]);
+    return out + "]}";
+}
+
+} // namespace brisvane

@@ -1,0 +1,24 @@
+#pragma once
+// The JSON description of a file's icon groups, for `list --json`. The text is plain ASCII and
+// valid JSON whatever the names hold.
+#include <optional>
+#include <string>
+
+#include "containers/IconIndex.h"
+
+namespace brisvane {
+
+// A PE name (UTF-16 as stored) as a JSON string: every code unit outside printable ASCII as
+// \uXXXX, so an unpaired surrogate stays exactly what was stored.
+std::string JsonStringOfUtf16(const std::u16string& text);
+
+// An NE name (bytes) as a JSON string: valid UTF-8 as its characters, and each byte that is not
+// part of valid UTF-8 as U+DC80 to U+DCFF (\udc80 to \udcff), the "surrogateescape" convention,
+// which no valid UTF-8 can produce; so the bytes can always be recovered.
+std::string JsonStringOfBytes(const std::string& bytes);
+
+// One group's object: {"index", "name", "language", "images": [{"id", "width", "height", "bits",
+// "format", "size"}...]}; name, language and images are null when the group cannot be read.
+std::string GroupJson(int index, const std::optional<IconGroup>& group);
+
+} // namespace brisvane

@@ -1,0 +1,48 @@
+#pragma once
+// One picture of an icon group as an RGBA PNG, made by a rule: which image, whether it is written
+// at its own size, and how it is fitted otherwise. The PNG export and the thumbnails share it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "containers/IconIndex.h"
+#include "images/IconBlockDecoder.h"
+#include "images/RgbaImage.h"
+
+namespace brisvane {
+
+struct PictureRule {
+    std::function<std::optional<size_t>(const std::vector<std::optional<IconBlockInfo>>&)> choose;
+    std::function<bool(const IconBlockInfo&)> atOwnSize;
+    std::function<RgbaImage(const RgbaImage&)> fit; // for an image not written at its own size
+};
+
+// A stored PNG that must be decoded and encoded again: the slow part of a picture, which needs
+// nothing of the source file any more and so can be made anywhere.
+struct PictureJob {
+    std::vector<uint8_t> stored;
+    std::function<RgbaImage(const RgbaImage&)> fit; // empty: written at its own size
+};
+
+// The picture's bytes, nothing to make it of, or (when deferring) the job that makes the bytes.
+struct PreparedPicture {
+    std::optional<std::vector<uint8_t>> bytes;
+    std::optional<PictureJob> job;
+};
+
+// The images are described, not decoded; the chosen one is copied when it is a stored RGBA PNG
+// at its own size, else decoded, fitted where it must be, and encoded. An image that does not
+// decode is passed over and the choice made again.
+PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding);
+
+// Nothing when the PNG does not decode: the choice then goes on without it, from the group.
+std::optional<std::vector<uint8_t>> RunPictureJob(const PictureJob& job);
+
+// The whole job at once; nothing when no image of the group decodes.
+inline std::optional<std::vector<uint8_t>> GroupPicture(const IconGroup& group, const PictureRule& rule)
+{
+    return PreparePicture(group, rule, false).bytes;
+}
+
+} // namespace brisvane

@@ -1,0 +1,104 @@
+#pragma once
+// The PNG export's helper thread: decoding and encoding stored PNGs beside the main loop.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "GroupPicture.h"
+
+namespace brisvane {
+
+using PngTask = std::packaged_task<std::optional<std::vector<uint8_t>>()>;
+
+// One thread beside the main loop for the PNG jobs, started at the first job. The main thread
+// also takes queued jobs while it waits for a result, so two cores share them.
+class PngWorker {
+public:
+    PngWorker() = default;
+    PngWorker(const PngWorker&) = delete;
+    PngWorker& operator=(const PngWorker&) = delete;
+    ~PngWorker()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    std::future<std::optional<std::vector<uint8_t>>> Submit(PictureJob job)
+    {
+        PngTask task([job = std::move(job)] { return RunPictureJob(job); });
+        auto result = task.get_future();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(task));
+        }
+        if (!thread_.joinable() && !unstartable_) {
+            try {
+                thread_ = std::thread([this] { Serve(); });
+            } catch (const std::system_error&) {
+                unstartable_ = true; // the main thread runs every job then
+            }
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+    // Runs queued jobs on the calling thread until `result` is ready.
+    void WaitFor(std::future<std::optional<std::vector<uint8_t>>>& result)
+    {
+        while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            PngTask task;
+            if (!Take(task)) {
+                result.wait();
+                return;
+            }
+            task();
+        }
+    }
+
+private:
+    bool Take(PngTask& task)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (queue_.empty())
+            return false;
+        task = std::move(queue_.front());
+        queue_.pop_front();
+        return true;
+    }
+
+    void Serve()
+    {
+        for (;;) {
+            PngTask task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<PngTask> queue_;
+    bool stopping_ = false;
+    bool unstartable_ = false;
+    std::thread thread_;
+};
+
+} // namespace brisvane

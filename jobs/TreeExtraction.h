@@ -1,0 +1,36 @@
+#pragma once
+// The file action of the folder-tree extraction, shared by the window and brisvane-cli: every
+// accepted file's icons are saved flat in the output folder.
+#include <fcntl.h>
+#include <functional>
+#include <string>
+
+#include "IconSaveLoop.h"
+
+namespace brisvane {
+
+// The working state the action leaves behind: the values of the last file handled.
+struct TreeExtractionState {
+    std::string ExtensionList = "exe,dll";
+    std::string FileExt;
+    std::string CurrentFile;
+    std::string BaseName;
+    std::string OutputFileName;
+    int IconCount = 0;
+    int IconIndex = 0;
+};
+
+struct TreeFileHooks {
+    std::function<void(int iconCount)> fileStarted; // progress position 0, then maximum iconCount
+    IconSaveHooks save;
+};
+
+// Handles one file entry named `name` in `currentDir`, opened relative to `folderFd`, the open
+// listing of currentDir. Returns what the saves did; a file that is not accepted or holds no
+// icons returns an empty tally.
+IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
+                              const std::string& currentDir, const std::string& name,
+                              const std::string& outputFolder, const TreeFileHooks& hooks,
+                              int folderFd = AT_FDCWD);
+
+} // namespace brisvane

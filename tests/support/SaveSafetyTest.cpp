@@ -1,0 +1,130 @@
+// Saving where things go wrong around the save: signals, limits, planted names, odd permissions.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/Errors.h"
+#include "support/WholeFileWriter.h"
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane {
+namespace {
+
+using namespace fixtures;
+using testing::TestFolder;
+
+const Bytes Content{'n', 'e', 'w'};
+
+// Runs `body` in a child and returns how it ended: its exit code, or 128 + the signal.
+template <typename Body>
+int InChild(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Somebody who can write to the folder plants every name a save could try; saves go on.
+TEST(SaveSafety, PlantedTemporaryNamesDoNotBlockSaves)
+{
+    TestFolder folder;
+    for (int attempt = 0; attempt < 100; ++attempt)
+        WriteFile(folder / (".brisvane-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp"), {});
+    WriteWholeFile(folder / "a.ico", Content.data(), Content.size());
+    EXPECT_EQ(ReadFile(folder / "a.ico"), Content);
+}
+
+// Ctrl-C or a termination request in the middle of a save leaves no temporary file behind.
+TEST(SaveSafety, AnInterruptLeavesNoTemporaryBehind)
+{
+    TestFolder folder;
+    for (int signal : {SIGINT, SIGTERM}) {
+        const int ended = InChild([&] {
+            WholeFileWriter file(folder / "a.ico");
+            file.Write(Content.data(), Content.size());
+            raise(signal);
+            file.Commit();
+        });
+        EXPECT_EQ(ended, 128 + signal);
+        for (const std::string& name : folder.Names())
+            EXPECT_EQ(name.rfind(".brisvane", 0), std::string::npos) << name << " left by signal " << signal;
+    }
+}
+
+// A replaced file keeps its permissions, but no set-user-id, set-group-id or sticky bit.
+TEST(SaveSafety, SpecialPermissionBitsAreNeverCarriedOver)
+{
+    TestFolder folder;
+    const std::string path = folder / "a.ico";
+    WriteFile(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(path.c_str(), 06777), 0);
+    WriteWholeFile(path, Content.data(), Content.size());
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0777u);
+}
+
+// No temporary can be made in a folder the user may not write to, but a file there that the
+// user may write is still replaced, in place.
+TEST(SaveSafety, AWritableFileInAReadOnlyFolderIsOverwrittenInPlace)
+{
+    TestFolder folder;
+    const std::string path = folder / "a.ico";
+    WriteFile(path, {'m', 'u', 'c', 'h', ' ', 'o', 'l', 'd', 'e', 'r'});
+    const bool root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    // Root may write anywhere, so the save runs as nobody, who owns the file but not the folder.
+    ASSERT_EQ(chmod(folder.path().c_str(), root ? 0755 : 0555), 0);
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    }
+    const int ended = InChild([&] {
+        if (root && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(3);
+        if (access(folder.path().c_str(), W_OK) == 0)
+            _exit(4); // the folder must refuse new files for this to show anything
+        try {
+            WriteWholeFile(path, Content.data(), Content.size());
+        } catch (const Exception&) {
+            _exit(1);
+        }
+    });
+    chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(ReadFile(path), Content);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.ico"});
+}
+
+// Where the file cannot be written either, nothing changes and the save says so.
+TEST(SaveSafety, ANewFileInAReadOnlyFolderCannotBeCreated)
+{
+    TestFolder folder;
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(folder.path().c_str(), root ? 0755 : 0555), 0);
+    const int ended = InChild([&] {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        try {
+            WriteWholeFile(folder / "a.ico", Content.data(), Content.size());
+        } catch (const EFCreateError& e) {
+            _exit(e.what() == "Cannot create file " + folder / "a.ico" ? 0 : 2);
+        }
+        _exit(1);
+    });
+    chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+} // namespace
+} // namespace brisvane
