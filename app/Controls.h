@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "walk/FolderQueue.h"
+
 class QMenu;
 
 namespace brisvane::app {
@@ -69,7 +71,7 @@ private:
 class TMemo : public QWidget {
 public:
     explicit TMemo(QWidget* parent) : QWidget(parent) {}
-    std::vector<std::string> Lines;
+    FolderQueue Lines; // the folder queue of the walk
     bool WordWrap() const { return false; }
 };
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     }
     struct rusage before;
     getrusage(RUSAGE_SELF, &before);
-    std::vector<std::string> queue;
+    brisvane::FolderQueue queue;
     long files = 0;
     brisvane::WalkFolders(argv[1], queue, [&](const std::string&, const brisvane::SearchRec&) { ++files; });
     struct rusage after;

@@ -28,7 +28,7 @@ int ConvertTree(const std::vector<std::string>& args)
 
     TBitmapBuffer buffer;
     TreeConversionState state;
-    std::vector<std::string> queue;
+    FolderQueue queue;
     long files = 0, failedSaves = 0, unreadable = 0;
     ProgressLine progress(!parsed->verbose);
     FolderSkips skips;

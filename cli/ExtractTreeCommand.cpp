@@ -29,7 +29,7 @@ int ExtractTree(const std::vector<std::string>& args, const std::optional<Export
     IconSource source;
     IconPreview preview;
     TreeExtractionState state;
-    std::vector<std::string> queue;
+    FolderQueue queue;
     long files = 0, filesWithIcons = 0, failed = 0, unreadable = 0;
     ProgressLine progress(!parsed->verbose);
     std::string currentFolder;

@@ -3,50 +3,20 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "FolderOpener.h"
 
 namespace brisvane {
 namespace {
 
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
-// No link is followed at the last step and nothing can block: a folder swapped for a link or a
-// FIFO since it was queued simply fails to open. A path longer than the system takes whole is
-// opened a piece at a time, each piece relative to the folder the one before it opened, so a
-// tree of any depth is walked.
-int OpenFolder(const std::string& path)
-{
-    constexpr size_t Piece = 2048; // well below PATH_MAX
-    if (path.size() < Piece)
-        return open(path.c_str(), FolderFlags);
-    int folder = AT_FDCWD;
-    size_t from = 0;
-    if (path[0] == '/') {
-        folder = open("/", FolderFlags);
-        from = 1;
-    }
-    while (folder != -1 && from < path.size()) {
-        // Up to the last "/" within the piece; a single name longer than a piece cannot exist.
-        size_t to = path.size();
-        if (to - from > Piece) {
-            const size_t slash = path.rfind('/', from + Piece);
-            to = (slash == std::string::npos || slash <= from) ? path.size() : slash;
-        }
-        const int next = openat(folder, path.substr(from, to - from).c_str(), FolderFlags);
-        if (folder != AT_FDCWD)
-            close(folder);
-        folder = next;
-        from = to + 1;
-    }
-    return folder == AT_FDCWD ? -1 : folder;
-}
-
 // One folder's listing; closed on every path, a failing file action included.
 class FolderListing {
 public:
-    explicit FolderListing(const std::string& path)
+    FolderListing(FolderOpener& opener, size_t line)
     {
-        const int fd = OpenFolder(path);
+        const int fd = opener.Open(line);
         if (fd < 0) {
             error_ = errno;
             return;
@@ -83,22 +53,52 @@ bool IsDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// The path of each line as the walk comes to it. Lines come in order and a folder's subfolders
+// follow one another, so the parent's path is kept rather than made again for each of them; in a
+// chain of folders the parent is the line just made.
+class PathsInOrder {
+public:
+    explicit PathsInOrder(const FolderQueue& queue) : queue_(queue) {}
+    std::string Of(size_t line)
+    {
+        const FolderQueue::Line& at = queue_.At(line);
+        if (at.parent == FolderQueue::NoParent)
+            return at.name;
+        if (at.parent != parent_) {
+            parentPath_ = at.parent == last_ ? std::move(lastPath_) : queue_[at.parent];
+            parent_ = at.parent;
+        }
+        last_ = line;
+        lastPath_ = JoinPath(parentPath_, at.name);
+        return lastPath_;
+    }
+
+private:
+    const FolderQueue& queue_;
+    size_t parent_ = FolderQueue::NoParent;
+    std::string parentPath_;
+    size_t last_ = FolderQueue::NoParent;
+    std::string lastPath_;
+};
+
 } // namespace
 
-void WalkFolders(const std::string& root, std::vector<std::string>& queue, const FileAction& action,
-                 const WalkHooks& hooks)
+void WalkFolders(const std::string& root, FolderQueue& queue, const FileAction& action, const WalkHooks& hooks)
 {
     queue.clear();
-    queue.push_back(root);
+    queue.AddPath(root);
     if (hooks.repaint)
         hooks.repaint();
+    FolderOpener opener(queue);
+    PathsInOrder paths(queue);
     for (size_t walkIndex = 0; walkIndex < queue.size(); ++walkIndex) {
-        const std::string currentDir = queue[walkIndex];
+        const std::string currentDir = paths.Of(walkIndex);
         if (hooks.enteringFolder)
             hooks.enteringFolder(currentDir);
-        FolderListing listing(currentDir);
+        FolderListing listing(opener, walkIndex);
         if (listing.Error() != 0 && hooks.folderNotListed)
             hooks.folderNotListed(currentDir, listing.Error());
+        const size_t firstSubfolder = queue.size();
         while (dirent* entry = listing.Next()) {
             // "." and ".." are never queued, and no file action takes a name without extension.
             if (IsDotOrDotDot(entry->d_name))
@@ -108,14 +108,23 @@ void WalkFolders(const std::string& root, std::vector<std::string>& queue, const
             // not call a folder cannot have the value 16.
             const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
             if (maybeFolder && rec.Attr() == attributes::Directory) {
-                queue.push_back(JoinPath(currentDir, rec.Name));
+                const struct stat* info = rec.Info();
+                queue.AddChild(walkIndex, rec.Name, info->st_dev, info->st_ino);
             } else {
                 action(currentDir, rec);
             }
         }
+        if (listing.Error() == 0)
+            opener.Listed(walkIndex, listing.Fd(), firstSubfolder, queue.size());
         if (hooks.repaint)
             hooks.repaint();
     }
+}
+
+void WalkFolders(const std::string& root, const FileAction& action, const WalkHooks& hooks)
+{
+    FolderQueue queue;
+    WalkFolders(root, queue, action, hooks);
 }
 
 } // namespace brisvane

@@ -2,8 +2,8 @@
 // The breadth-first folder walk shared by the folder-tree commands.
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "FolderQueue.h"
 #include "SearchRec.h"
 #include "support/OutputNames.h"
 
@@ -23,7 +23,11 @@ struct WalkHooks {
 // Clears `queue`, puts `root` in it and lists queue line after queue line, appending every
 // folder entry (value exactly 16, not "." or "..") and handing every file entry to `action`.
 // A folder that cannot be listed contributes nothing. The queue keeps every folder afterwards.
-void WalkFolders(const std::string& root, std::vector<std::string>& queue, const FileAction& action,
+// Every folder below the root is entered through the folder it was listed in, never through a
+// link, and only while it is the folder that was listed (else it is not listed, with ESTALE).
+void WalkFolders(const std::string& root, FolderQueue& queue, const FileAction& action,
                  const WalkHooks& hooks = {});
+// The same walk for a caller that has no use for the queue afterwards.
+void WalkFolders(const std::string& root, const FileAction& action, const WalkHooks& hooks = {});
 
 } // namespace brisvane

@@ -38,10 +38,10 @@ public:
     int FolderFd() const { return folderFd_; }
     // A symbolic link that leads to a folder: a folder the walk does not enter.
     bool LinksToFolder() const;
+    // What lstat said of the entry; nullptr when it vanished.
+    const struct stat* Info() const;
 
 private:
-    const struct stat* Info() const; // nullptr when the entry vanished
-
     int folderFd_;
     dev_t folderDevice_;
     mutable std::optional<struct stat> info_;

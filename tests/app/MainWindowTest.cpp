@@ -131,7 +131,7 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
     EXPECT_EQ(w.StatusBar1->Panel(1)->font().family(), QApplication::font().family());
     EXPECT_EQ(w.StatusBar1->Panel(0)->text(), QString::fromUtf8("Quorrel软件荣誉出品"));
     EXPECT_TRUE(w.StatusBar1->Panel(1)->text().startsWith(QString::fromUtf8("—")));
-    EXPECT_EQ(w.Memo1->Lines, std::vector<std::string>{"Memo1"});
+    EXPECT_EQ(w.Memo1->Lines.Lines(), std::vector<std::string>{"Memo1"});
     EXPECT_FALSE(w.Memo1->WordWrap());
     EXPECT_EQ(w.LabelIndex->text(), QString::fromUtf8("图标数目"));
 }

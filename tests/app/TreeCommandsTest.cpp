@@ -140,7 +140,7 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
     EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string());
     EXPECT_EQ(w.ProgressBar1->value(), 0);
     EXPECT_EQ(w.ProgressBar1->maximum(), 1);
-    EXPECT_EQ(w.Memo1->Lines, (std::vector<std::string>{fs::canonical(src).string(), fs::canonical(src).string() + "/sub"}));
+    EXPECT_EQ(w.Memo1->Lines.Lines(), (std::vector<std::string>{fs::canonical(src).string(), fs::canonical(src).string() + "/sub"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(ExtractionQuestion));
     EXPECT_EQ(boxes.shown[0].title, QString::fromUtf8("确认"));
@@ -173,7 +173,7 @@ TEST_F(TreeCommands, AnsweringNoLeavesTheChosenFolderInTheSourceFieldAndTouchesN
         (w.*opener)();
         EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string());
         EXPECT_EQ(w.StaticText2->Path(), out + "/");
-        EXPECT_EQ(w.Memo1->Lines, std::vector<std::string>{"earlier"});
+        EXPECT_EQ(w.Memo1->Lines.Lines(), std::vector<std::string>{"earlier"});
         EXPECT_EQ(w.ProgressBar1->value(), 30);
         EXPECT_TRUE(NamesIn(out).empty());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

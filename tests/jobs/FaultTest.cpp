@@ -75,7 +75,7 @@ TEST(Faults, OutputFolderRemovedDuringATreeExtraction)
     TreeFileHooks hooks;
     int failed = 0;
     hooks.save.failed = [&](const std::string&, const std::string&) { ++failed; };
-    std::vector<std::string> queue;
+    FolderQueue queue;
     int handled = 0;
     WalkFolders(folder / "in", queue, [&](const std::string& dir, const SearchRec& entry) {
         ExtractTreeFile(source, preview, state, dir, entry.Name, folder / "out", hooks);
@@ -107,7 +107,7 @@ TEST(Faults, InputsChangingBetweenListingAndRead)
     IconSource source;
     IconPreview preview;
     TreeExtractionState state;
-    std::vector<std::string> queue;
+    FolderQueue queue;
     // Extraction: a file removed after the listing counts no icons.
     WalkFolders(folder / "in", queue, [&](const std::string& dir, const SearchRec& entry) {
         unlink(JoinPath(dir, entry.Name).c_str());

@@ -50,7 +50,7 @@ protected:
     TBitmapBuffer buffer;
     TreeConversionState state;
     TreeConversionHooks hooks;
-    std::vector<std::string> queue;
+    FolderQueue queue;
 };
 
 TEST(BitmapNames, UpToAndIncludingTheFirstDot)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <map>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -31,7 +32,7 @@ struct Seen {
     bool linksToFolder;
 };
 
-std::vector<Seen> Walk(const std::string& root, std::vector<std::string>& queue)
+std::vector<Seen> Walk(const std::string& root, FolderQueue& queue)
 {
     std::vector<Seen> seen;
     WalkFolders(root, queue, [&](const std::string& dir, const SearchRec& entry) {
@@ -59,7 +60,7 @@ TEST(FolderWalk, BreadthFirstInTheFileSystemsOwnOrder)
         mkdir((folder / name).c_str(), 0755);
     for (const char* name : {"top.exe", "B/b.exe", "A/a.exe", "B/deep/bd.exe", "A/deep/ad.exe", "B/deep/deeper/x.exe"})
         Touch(folder / name);
-    std::vector<std::string> queue;
+    FolderQueue queue;
     const std::vector<Seen> seen = Walk(folder.path(), queue);
 
     // The queue: the root, its folders as listed, then theirs in that order, and so on.
@@ -71,12 +72,13 @@ TEST(FolderWalk, BreadthFirstInTheFileSystemsOwnOrder)
             if (S_ISDIR(info.st_mode))
                 expected.push_back(JoinPath(expected[i], name));
         }
-    EXPECT_EQ(queue, expected);
+    EXPECT_EQ(queue.Lines(), expected);
     ASSERT_EQ(seen.size(), 6u);
     // Files come folder by folder in queue order.
     size_t last = 0;
     for (const Seen& s : seen) {
-        const size_t at = static_cast<size_t>(std::find(queue.begin(), queue.end(), s.dir) - queue.begin());
+        const std::vector<std::string> lines = queue.Lines();
+        const size_t at = static_cast<size_t>(std::find(lines.begin(), lines.end(), s.dir) - lines.begin());
         EXPECT_GE(at, last) << s.name;
         last = at;
     }
@@ -109,7 +111,7 @@ TEST(FolderWalk, OnlyPlainFoldersAreEntered)
         bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
 
-    std::vector<std::string> queue;
+    FolderQueue queue;
     std::map<std::string, int32_t> attrs;
     std::vector<std::string> linksToFolders;
     for (const Seen& s : Walk(folder.path(), queue)) {
@@ -121,7 +123,7 @@ TEST(FolderWalk, OnlyPlainFoldersAreEntered)
     close(sock);
     chmod((folder / "locked").c_str(), 0755);
 
-    EXPECT_EQ(queue, (std::vector<std::string>{folder.path(), folder / "plain"}));
+    EXPECT_EQ(queue.Lines(), (std::vector<std::string>{folder.path(), folder / "plain"}));
     const std::map<std::string, int32_t> expected{
         {"in-plain.exe", 0}, {"locked", 17},     {".hidden", 18},         {"file.exe", 0}, {"readonly.exe", 1},
         {".dotfile", 2},     {"loop", 1024},     {"link-to-folder", 1024}, {"pipe.exe", 4}, {"sock", 4},
@@ -156,7 +158,7 @@ TEST(FolderWalk, FileActionCanEndTheWalk)
     mkdir((folder / "sub").c_str(), 0755);
     Touch(folder / "stop.ico");
     Touch(folder / "sub/later.ico");
-    std::vector<std::string> queue;
+    FolderQueue queue;
     std::vector<std::string> seen;
     EXPECT_THROW(WalkFolders(folder.path(), queue,
                              [&](const std::string&, const SearchRec& entry) {
@@ -171,7 +173,7 @@ TEST(FolderWalk, FileActionCanEndTheWalk)
 TEST(FolderWalk, UnlistableRootGivesNothing)
 {
     TestFolder folder;
-    std::vector<std::string> queue{"stale"};
+    FolderQueue queue{"stale"};
     int repaints = 0;
     WalkHooks hooks;
     hooks.repaint = [&] { ++repaints; };
@@ -181,7 +183,7 @@ TEST(FolderWalk, UnlistableRootGivesNothing)
     WalkFolders(folder / "missing", queue, [&](const std::string&, const SearchRec&) { called = true; }, hooks);
     EXPECT_FALSE(called);
     EXPECT_EQ(notListed, (std::vector<std::pair<std::string, int>>{{folder / "missing", ENOENT}}));
-    EXPECT_EQ(queue, std::vector<std::string>{folder / "missing"});
+    EXPECT_EQ(queue.Lines(), std::vector<std::string>{folder / "missing"});
     EXPECT_EQ(repaints, 2); // after the queue is set, and after its one folder
 }
 
@@ -195,12 +197,93 @@ TEST(FolderWalk, LongPathsAndNamesThatAreNotUtf8)
     }
     const std::string odd = "\xff\xfe\xb0\xa1.exe"; // GBK bytes, not UTF-8
     Touch(path + "/" + odd);
-    std::vector<std::string> queue;
+    FolderQueue queue;
     const std::vector<Seen> seen = Walk(folder.path(), queue);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].name, odd);
     EXPECT_EQ(seen[0].dir, path);
     EXPECT_GT(path.size(), 255u);
+}
+
+// A folder already listed is swapped for a link to a folder outside the tree while the walk is
+// inside it: what it queued is opened through the folder it listed, never through the link.
+TEST(FolderWalk, FolderSwappedForALinkMidWalkIsNotFollowed)
+{
+    TestFolder folder;
+    for (const char* name : {"root", "root/x", "root/x/y", "outside", "outside/y"})
+        mkdir((folder / name).c_str(), 0755);
+    Touch(folder / "root/x/swap.exe");
+    Touch(folder / "root/x/y/inside.dll");
+    Touch(folder / "outside/y/secret.dll");
+    FolderQueue queue;
+    std::vector<std::string> names;
+    WalkFolders(folder / "root", queue, [&](const std::string&, const SearchRec& entry) {
+        names.push_back(entry.Name);
+        if (entry.Name == "swap.exe") {
+            ASSERT_EQ(rename((folder / "root/x").c_str(), (folder / "root/x.old").c_str()), 0);
+            ASSERT_EQ(symlink((folder / "outside").c_str(), (folder / "root/x").c_str()), 0);
+        }
+    });
+    EXPECT_EQ(std::count(names.begin(), names.end(), "secret.dll"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "inside.dll"), 1);
+}
+
+// A queued folder replaced by another folder just before it is entered is not the folder that
+// was listed: it is not entered, and said so.
+TEST(FolderWalk, FolderReplacedBeforeItIsEnteredIsNotEntered)
+{
+    TestFolder folder;
+    for (const char* name : {"root", "root/x", "outside"})
+        mkdir((folder / name).c_str(), 0755);
+    Touch(folder / "root/x/inside.dll");
+    Touch(folder / "outside/secret.dll");
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, int>> notListed;
+    WalkHooks hooks;
+    hooks.enteringFolder = [&](const std::string& dir) {
+        if (dir == folder / "root/x") {
+            ASSERT_EQ(rename((folder / "root/x").c_str(), (folder / "x.old").c_str()), 0);
+            ASSERT_EQ(rename((folder / "outside").c_str(), (folder / "root/x").c_str()), 0);
+        }
+    };
+    hooks.folderNotListed = [&](const std::string& dir, int error) { notListed.emplace_back(dir, error); };
+    WalkFolders(folder / "root", [&](const std::string&, const SearchRec& entry) { names.push_back(entry.Name); }, hooks);
+    EXPECT_EQ(names, std::vector<std::string>{});
+    EXPECT_EQ(notListed, (std::vector<std::pair<std::string, int>>{{folder / "root/x", ESTALE}}));
+}
+
+// Wider than the descriptors the walk may hold: the folders it could not hold are opened again
+// from the nearest one held, and the walk sees what it sees with descriptors to spare.
+TEST(FolderWalk, TreeWiderThanTheDescriptorsHeld)
+{
+    TestFolder folder;
+    for (int chain = 0; chain < 10; ++chain) {
+        std::string path = folder / ("c" + std::to_string(chain));
+        mkdir(path.c_str(), 0755);
+        for (int level = 0; level < 8; ++level) {
+            path += "/d" + std::to_string(level);
+            mkdir(path.c_str(), 0755);
+        }
+        Touch(path + "/x" + std::to_string(chain) + ".dll");
+    }
+    auto walk = [&] {
+        std::vector<std::string> seen;
+        FolderQueue queue;
+        WalkFolders(folder.path(), queue, [&](const std::string& dir, const SearchRec& entry) {
+            seen.push_back(JoinPath(dir, entry.Name));
+        });
+        return std::make_pair(seen, queue.Lines());
+    };
+    const auto spare = walk();
+    ASSERT_EQ(spare.first.size(), 10u);
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    struct rlimit tight = limit;
+    tight.rlim_cur = 24; // six held at most
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const auto held = walk();
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(held, spare);
 }
 
 TEST(JoinPath, ExactlyOneSeparator)
