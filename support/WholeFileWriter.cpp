@@ -8,8 +8,10 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "Errors.h"
+#include "OutputNames.h"
 
 namespace brisvane {
 namespace {
@@ -20,11 +22,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string Joined(const std::string& folder, const std::string& name)
-{
-    return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 struct Target {
@@ -49,13 +46,13 @@ Target ResolveLinks(const std::string& path)
         if (length < 0 || static_cast<size_t>(length) >= link.size())
             return target; // still a link: refused below
         link.resize(static_cast<size_t>(length));
-        target.path = (!link.empty() && link[0] == '/') ? link : FolderOf(target.path) + "/" + link;
+        target.path = (!link.empty() && link[0] == '/') ? link : JoinPath(FolderOf(target.path), link);
     }
     return target; // a link loop: refused below
 }
 
-// A name nobody can guess in advance, so nobody can make it first and block every save.
-std::string TemporaryName()
+// A number nobody can guess in advance, so nobody can make the name first and block every save.
+uint64_t RandomNumber()
 {
     uint64_t random = 0;
     if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
@@ -64,8 +61,13 @@ std::string TemporaryName()
         clock_gettime(CLOCK_MONOTONIC, &now);
         random = (uint64_t(now.tv_nsec) << 20) ^ uint64_t(now.tv_sec) ^ (uint64_t(getpid()) << 40) ^ ++counter;
     }
+    return random;
+}
+
+std::string TemporaryName(uint64_t number)
+{
     char name[40];
-    std::snprintf(name, sizeof name, ".brisvane-%016llx.tmp", static_cast<unsigned long long>(random));
+    std::snprintf(name, sizeof name, ".brisvane-%016llx.tmp", static_cast<unsigned long long>(number));
     return name;
 }
 
@@ -85,7 +87,8 @@ bool LinkUnnamed(int fd, const std::string& name)
 
 } // namespace
 
-WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path)
+WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice choice)
+    : path_(path), choice_(std::move(choice))
 {
     const Target resolved = ResolveLinks(path);
     target_ = resolved.path;
@@ -117,9 +120,14 @@ WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path)
         fchmod(fd_, existing.st_mode & 0777);
 }
 
+std::string WholeFileWriter::TemporaryIn(const std::string& folder) const
+{
+    return JoinPath(folder, TemporaryName(choice_.nameNumber ? choice_.nameNumber() : RandomNumber()));
+}
+
 bool WholeFileWriter::OpenUnnamed(const std::string& folder)
 {
-    if (!CanLinkUnnamed())
+    if (!choice_.unnamedFirst || !CanLinkUnnamed())
         return false;
     fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     mode_ = Mode::Unnamed;
@@ -132,7 +140,7 @@ bool WholeFileWriter::OpenNamed(const std::string& folder)
     // behind by Ctrl-C or a termination request: those wait until it is gone.
     BlockSignals();
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-        temporary_ = Joined(folder, TemporaryName());
+        temporary_ = TemporaryIn(folder);
         fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
@@ -221,7 +229,7 @@ void WholeFileWriter::Commit()
         BlockSignals();
         bool linked = false;
         for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
-            temporary_ = Joined(FolderOf(target_), TemporaryName());
+            temporary_ = TemporaryIn(FolderOf(target_));
             linked = LinkUnnamed(fd_, temporary_);
             if (!linked && errno != EEXIST)
                 break;

@@ -7,16 +7,24 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace brisvane {
 
+// How the temporary file is made. Every save takes the defaults; the tests also go the way a file
+// system without unnamed files makes us go, and choose the names tried first.
+struct TemporaryFileChoice {
+    bool unnamedFirst = true;                // false: a named temporary straight away
+    std::function<uint64_t()> nameNumber;    // the number in a temporary's name; empty: random
+};
+
 class WholeFileWriter {
 public:
     // Makes the temporary file. The target must be absent or a regular file the user may write
     // (a symbolic link is followed); otherwise throws EFCreateError with `path`.
-    explicit WholeFileWriter(const std::string& path);
+    explicit WholeFileWriter(const std::string& path, TemporaryFileChoice choice = {});
     ~WholeFileWriter(); // drops the temporary file unless committed
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
@@ -34,10 +42,12 @@ private:
     void BlockSignals();
     void RestoreSignals();
     void CommitInPlace();
+    std::string TemporaryIn(const std::string& folder) const;
 
     std::string path_;   // as the caller named it, for messages
     std::string target_; // the file that gets replaced, links resolved
     std::string temporary_;
+    TemporaryFileChoice choice_;
     Mode mode_ = Mode::Unnamed;
     int fd_ = -1;
     std::vector<uint8_t> inPlaceBytes_; // written over the target at the end

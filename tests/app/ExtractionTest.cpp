@@ -15,11 +15,13 @@
 #include "containers/IconSource.h"
 #include "icons/TIcon.h"
 #include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
 
 namespace brisvane::app {
 namespace {
 
 namespace fs = std::filesystem;
+using brisvane::testing::NamesIn;
 using Extraction = WindowTest;
 
 const std::vector<Rgb> ThreeColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -29,15 +31,6 @@ QEvent* Wheel(int angle)
 {
     return new QWheelEvent(QPointF(112, 8), QPointF(112, 8), QPoint(), QPoint(0, angle), Qt::NoButton,
                            Qt::NoModifier, Qt::NoScrollPhase, false);
-}
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The bytes the icon writer makes of icon `index` of `path`.

@@ -16,24 +16,17 @@
 #include "jobs/TreeConversion.h"
 #include "platform/ScreenCursor.h"
 #include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
 
 namespace brisvane::app {
 namespace {
 
 namespace fs = std::filesystem;
+using brisvane::testing::NamesIn;
 using namespace fixtures;
 
 const char* const ExtractionQuestion = "开始搜索当前目录下.exe/.dll文件吗?";
 const char* const ConversionQuestion = "转换当前目录下.ICO文件为.BMP吗?";
-
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 Bytes SolidIco(Rgb colour)
 {
@@ -131,8 +124,10 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"$0.ico", "TOOL$0.ico", "TOOL$1.ico", "TOOL$2.ico", "a$0.ico"}));
     const std::string scratch = root / "scratch.ico";
     EXPECT_EQ(ReadFile(out + "/TOOL$0.ico"), ExpectedIconFile(src + "/sub/TOOL.dll", 0, scratch));
+    EXPECT_EQ(ReadFile(out + "/TOOL$1.ico"), ExpectedIconFile(src + "/TOOL.EXE", 1, scratch));
     EXPECT_EQ(ReadFile(out + "/TOOL$2.ico"), ExpectedIconFile(src + "/TOOL.EXE", 2, scratch));
     EXPECT_EQ(ReadFile(out + "/$0.ico"), ExpectedIconFile(src + "/.exe", 0, scratch));
+    EXPECT_EQ(ReadFile(out + "/a$0.ico"), ExpectedIconFile(src + "/a.b.exe", 0, scratch));
 
     // One trailing "/" went; the field still names the root; the bar is back at 0 with the
     // maximum of the last file that had icons; nothing is reported.

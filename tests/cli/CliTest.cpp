@@ -81,14 +81,6 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
     return run;
 }
 
-IconEntry Entry(Bytes block, uint16_t id)
-{
-    IconEntry e;
-    e.block = std::move(block);
-    e.id = id;
-    return e;
-}
-
 Bytes ThreeIconLibrary()
 {
     return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},

@@ -14,15 +14,6 @@ namespace {
 
 using namespace fixtures;
 
-IconEntry Entry(Bytes block, uint16_t id = 1, uint8_t side = 32)
-{
-    IconEntry e;
-    e.width = e.height = side;
-    e.block = std::move(block);
-    e.id = id;
-    return e;
-}
-
 Bytes Png(int w, int h)
 {
     return MakePng(w, h, [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 7 + y); });
@@ -121,7 +112,7 @@ const SourceCase SourceCases[] = {
          return b;
      }, 1, false},
     {"IcoCountZero", [] { return MakeIco({}); }, 0, false},
-    {"IcoEntriesPastTheEnd", [] { Bytes b = MakeIco({Entry(SolidDib(16, 4, {0, 0, 0}), 1, 16)}); Put16(b, 4, 0xFFFF); return b; }, 1, false},
+    {"IcoEntriesPastTheEnd", [] { Bytes b = MakeIco({Entry(SolidDib(16, 4, {0, 0, 0}), 1, 16, 16)}); Put16(b, 4, 0xFFFF); return b; }, 1, false},
     {"IcoOffsetAndSizeOverflow", [] {
          Bytes b = MakeIco({Entry(SolidDib(32, 4, {0, 0, 0}))});
          Put32(b, 6 + 8, 0xFFFFFFFF);
@@ -215,7 +206,7 @@ TEST(HostileBitmapBlocks, ColoursUsedOfAFullTableOrMoreAccepted)
 TEST(HostileIconFiles, ReaderRefusesWhatItCannotReadSoundly)
 {
     const std::pair<const char*, Bytes> cases[] = {
-        {"entries past the end", [] { Bytes b = MakeIco({Entry(SolidDib(16, 4, {0, 0, 0}), 1, 16)}); Put16(b, 4, 0xFFFF); return b; }()},
+        {"entries past the end", [] { Bytes b = MakeIco({Entry(SolidDib(16, 4, {0, 0, 0}), 1, 16, 16)}); Put16(b, 4, 0xFFFF); return b; }()},
         {"offset past the end", [] { Bytes b = MakeIco({Entry(SolidDib(32, 4, {0, 0, 0}))}); Put32(b, 6 + 12, 0xFFFFFFF0); return b; }()},
         {"png", MakeIco({Entry(Png(32, 32))})},
         {"type 1 count 0", MakeIco({})},

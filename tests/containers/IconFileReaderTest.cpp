@@ -15,16 +15,6 @@ namespace {
 using namespace fixtures;
 using testing::TestFolder;
 
-IconEntry Entry(uint8_t w, uint8_t h, uint8_t colors, Bytes block)
-{
-    IconEntry e;
-    e.width = w;
-    e.height = h;
-    e.colorCount = colors;
-    e.block = std::move(block);
-    return e;
-}
-
 std::string WriteIco(const TestFolder& folder, const Bytes& bytes, const std::string& name = "x.ico")
 {
     WriteFile(folder / name, bytes);
@@ -34,9 +24,9 @@ std::string WriteIco(const TestFolder& folder, const Bytes& bytes, const std::st
 TEST(IconFileLoad, FailuresNameTheirClassAndKeepWhatWasHeld)
 {
     TestFolder folder;
-    const std::string good = WriteIco(folder, MakeIco({Entry(16, 16, 16, SolidDib(16, 4, {255, 0, 0}))}));
+    const std::string good = WriteIco(folder, MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16)}));
     WriteFile(folder / "five.ico", {0, 0, 1, 0, 1});
-    const std::string cursor = WriteIco(folder, MakeIco({Entry(32, 32, 0, SolidDib(32, 24, {1, 2, 3}))}, 2), "c.cur");
+    const std::string cursor = WriteIco(folder, MakeIco({Entry(SolidDib(32, 24, {1, 2, 3}))}, 2), "c.cur");
     mkfifo((folder / "pipe.ico").c_str(), 0600);
     struct Case {
         std::string path;
@@ -70,7 +60,7 @@ TEST(IconFileLoad, SizeIsTheLargeIconSizeUntilDecoded)
 {
     TestFolder folder;
     TIcon icon;
-    icon.LoadIconFile(WriteIco(folder, MakeIco({Entry(16, 16, 16, SolidDib(16, 4, {255, 0, 0}))})));
+    icon.LoadIconFile(WriteIco(folder, MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16)})));
     EXPECT_EQ(icon.IconWidth(), 32);
     EXPECT_EQ(icon.IconHeight(), 32);
     EXPECT_EQ(icon.DecodedImage().width, 16);
@@ -107,8 +97,8 @@ TEST(IconFileDecode, ChoosesLikeTheRuleAndScalesToTheEntrySize)
     TIcon icon;
     // 16 x 16 16-colour, 32 x 32 16-colour, 32 x 32 rich (chosen), 48 x 48 rich. The chosen
     // entry says 32 x 32 but its bitmap is 16 x 16: it is scaled up to the entry's size.
-    Bytes ico = MakeIco({Entry(16, 16, 16, SolidDib(16, 4, {255, 0, 0})), Entry(32, 32, 16, SolidDib(32, 4, {0, 0, 255})),
-                         Entry(32, 32, 0, SolidDib(16, 24, {0, 255, 0})), Entry(48, 48, 0, SolidDib(48, 24, {9, 9, 9}))});
+    Bytes ico = MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16), Entry(SolidDib(32, 4, {0, 0, 255}), 1, 32, 32, 16),
+                         Entry(SolidDib(16, 24, {0, 255, 0})), Entry(SolidDib(48, 24, {9, 9, 9}), 1, 48, 48)});
     Put16(ico, 0, 0x1234); // the reserved word is never checked
     icon.LoadIconFile(WriteIco(folder, ico));
     const IconImage& image = icon.DecodedImage();
@@ -120,7 +110,7 @@ TEST(IconFileDecode, ChoosesLikeTheRuleAndScalesToTheEntrySize)
 TEST(IconFileDecode, BlockPastTheEndReadsZeros)
 {
     TestFolder folder;
-    Bytes ico = MakeIco({Entry(32, 32, 0, SolidDib(32, 24, {255, 0, 0}))});
+    Bytes ico = MakeIco({Entry(SolidDib(32, 24, {255, 0, 0}))});
     ico.resize(ico.size() - 200); // the mask and part of the top rows are missing
     TIcon icon;
     icon.LoadIconFile(WriteIco(folder, ico));
@@ -135,14 +125,14 @@ TEST(IconFileDecode, UnsoundFilesAreNotValid)
     auto withBlock = [](std::function<void(Bytes&)> change) {
         Bytes block = SolidDib(32, 4, {255, 0, 0});
         change(block);
-        return MakeIco({Entry(32, 32, 16, block)});
+        return MakeIco({Entry(block, 1, 32, 32, 16)});
     };
-    const Bytes png = MakeIco({Entry(32, 32, 0, MakePng(32, 32, [](int, int) { return 0xFF00FF00u; }))});
+    const Bytes png = MakeIco({Entry(MakePng(32, 32, [](int, int) { return 0xFF00FF00u; }))});
     Bytes noEntries = MakeIco({});
-    Bytes directoryCut = MakeIco({Entry(32, 32, 16, {}), Entry(32, 32, 16, {})});
+    Bytes directoryCut = MakeIco({Entry({}, 1, 32, 32, 16), Entry({}, 1, 32, 32, 16)});
     directoryCut.resize(20);
-    Bytes widthZero = MakeIco({Entry(0, 32, 16, SolidDib(32, 4, {0, 0, 0}))});
-    Bytes blockTooSmall = MakeIco({Entry(32, 32, 16, SolidDib(32, 4, {0, 0, 0}))});
+    Bytes widthZero = MakeIco({Entry(SolidDib(32, 4, {0, 0, 0}), 1, 0, 32, 16)});
+    Bytes blockTooSmall = MakeIco({Entry(SolidDib(32, 4, {0, 0, 0}), 1, 32, 32, 16)});
     Put32(blockTooSmall, 6 + 8, 40 + 64 + 512); // no room for the mask rows
     const std::pair<const char*, Bytes> cases[] = {
         {"count 0", noEntries},
@@ -170,7 +160,7 @@ TEST(IconFileDecode, UnsoundFilesAreNotValid)
 TEST(IconFileDecode, FailedDecodingIsTriedAgainAndSaveStillCopiesTheFile)
 {
     TestFolder folder;
-    const Bytes ico = MakeIco({Entry(0, 0, 0, SolidDib(32, 24, {1, 1, 1})), Entry(48, 48, 0, SolidDib(48, 24, {1, 1, 1}))});
+    const Bytes ico = MakeIco({Entry(SolidDib(32, 24, {1, 1, 1}), 1, 0, 0), Entry(SolidDib(48, 24, {1, 1, 1}), 1, 48, 48)});
     TIcon icon;
     icon.LoadIconFile(WriteIco(folder, ico));
     EXPECT_THROW(icon.DecodedImage(), EInvalidGraphic); // 256 x 256 counts as 0 x 0 and stays chosen
@@ -183,7 +173,7 @@ TEST(IconFileDecode, FailedDecodingIsTriedAgainAndSaveStillCopiesTheFile)
 TEST(IconFileDecode, SaveAfterDecodingWritesTheFileAsRead)
 {
     TestFolder folder;
-    const Bytes ico = MakeIco({Entry(16, 16, 16, SolidDib(16, 4, {255, 0, 0})), Entry(32, 32, 0, SolidDib(32, 32, {0, 0, 255}))});
+    const Bytes ico = MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16), Entry(SolidDib(32, 32, {0, 0, 255}))});
     TIcon icon;
     icon.LoadIconFile(WriteIco(folder, ico));
     icon.DecodedImage();

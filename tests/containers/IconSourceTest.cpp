@@ -22,17 +22,6 @@ constexpr Rgb Green{0, 255, 0};
 constexpr Rgb Blue{0, 0, 255};
 constexpr Rgb Black{0, 0, 0};
 
-IconEntry Entry(uint8_t side, uint8_t colors, Bytes block, uint16_t id)
-{
-    IconEntry e;
-    e.width = side;
-    e.height = side;
-    e.colorCount = colors;
-    e.block = std::move(block);
-    e.id = id;
-    return e;
-}
-
 GroupResource Group(uint16_t id, std::vector<IconEntry> entries)
 {
     return {FixtureName{id, {}}, std::move(entries)};
@@ -64,9 +53,9 @@ TEST_P(PeKinds, CountsGroupsAndYieldsEachInStoredOrder)
 {
     PeOptions options;
     options.pe32Plus = GetParam();
-    const auto pe = MakePe({NamedGroup(u"MAINICON", {Entry(32, 16, SolidDib(32, 4, Red), 1)}),
-                            Group(7, {Entry(32, 16, SolidDib(32, 8, Blue), 2)}),
-                            Group(2, {Entry(32, 0, SolidDib(32, 24, Green), 3)})},
+    const auto pe = MakePe({NamedGroup(u"MAINICON", {Entry(SolidDib(32, 4, Red), 1, 32, 32, 16)}),
+                            Group(7, {Entry(SolidDib(32, 8, Blue), 2, 32, 32, 16)}),
+                            Group(2, {Entry(SolidDib(32, 24, Green), 3)})},
                            options);
     const std::string path = Write(pe.bytes);
     ASSERT_EQ(source.Count(path), 3);
@@ -87,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, PeKinds, ::testing::Bool());
 
 TEST_F(IconSourceTest, TakesTheImageThatTheChoiceRulePicks)
 {
-    const auto pe = MakePe({Group(1, {Entry(16, 16, SolidDib(16, 4, Red), 1),
-                                      Entry(32, 0, SolidDib(32, 32, Green), 2),
-                                      Entry(48, 0, SolidDib(48, 32, Blue), 3)})});
+    const auto pe = MakePe({Group(1, {Entry(SolidDib(16, 4, Red), 1, 16, 16, 16),
+                                      Entry(SolidDib(32, 32, Green), 2),
+                                      Entry(SolidDib(48, 32, Blue), 3, 48, 48)})});
     const std::string path = Write(pe.bytes);
     const auto icon = source.Icon(path, 0);
     ASSERT_TRUE(icon);
@@ -104,8 +93,8 @@ TEST_F(IconSourceTest, TakesTheImageThatTheChoiceRulePicks)
 TEST_F(IconSourceTest, ImageIdFoundAmongOtherIcons)
 {
     PeOptions options;
-    options.extraIcons = {Entry(32, 0, SolidDib(32, 24, Red), 40), Entry(32, 0, SolidDib(32, 24, Blue), 41)};
-    const auto pe = MakePe({Group(1, {Entry(32, 0, SolidDib(32, 24, Green), 41)})}, options);
+    options.extraIcons = {Entry(SolidDib(32, 24, Red), 40), Entry(SolidDib(32, 24, Blue), 41)};
+    const auto pe = MakePe({Group(1, {Entry(SolidDib(32, 24, Green), 41)})}, options);
     // The group's own image and the extra one share id 41: the first stored wins.
     const auto icon = source.Icon(Write(pe.bytes), 0);
     ASSERT_TRUE(icon);
@@ -115,8 +104,8 @@ TEST_F(IconSourceTest, ImageIdFoundAmongOtherIcons)
 TEST_F(IconSourceTest, GroupPointingToAMissingImageYieldsNothingButCounts)
 {
     PeOptions options;
-    auto group = Group(1, {Entry(32, 0, SolidDib(32, 24, Red), 5)});
-    auto ok = Group(2, {Entry(32, 0, SolidDib(32, 24, Blue), 6)});
+    auto group = Group(1, {Entry(SolidDib(32, 24, Red), 5)});
+    auto ok = Group(2, {Entry(SolidDib(32, 24, Blue), 6)});
     Bytes bytes = MakePe({group, ok}).bytes;
     // Point the first group's entry at image id 99, which does not exist.
     const auto pe = MakePe({group, ok});
@@ -135,7 +124,7 @@ TEST_F(IconSourceTest, GroupPointingToAMissingImageYieldsNothingButCounts)
 
 TEST_F(IconSourceTest, ResourceLoopsAreRefused)
 {
-    const auto pe = MakePe({Group(1, {Entry(32, 0, SolidDib(32, 24, Red), 1)})});
+    const auto pe = MakePe({Group(1, {Entry(SolidDib(32, 24, Red))})});
     for (uint32_t loop : {0x80000000u, 0x80000000u | static_cast<uint32_t>(pe.groupNameEntries - 16 - pe.resourceOffset)}) {
         Bytes bytes = pe.bytes;
         Put32(bytes, pe.groupNameEntries + 4, loop); // the name entry leads back up the tree
@@ -148,8 +137,8 @@ TEST_F(IconSourceTest, ResourceLoopsAreRefused)
 
 TEST_F(IconSourceTest, TruncatedFilesNeverReadPastTheEnd)
 {
-    const Bytes bytes = MakePe({Group(1, {Entry(32, 0, SolidDib(32, 32, Red), 1)}),
-                                Group(2, {Entry(32, 0, SolidDib(32, 32, Blue), 2)})})
+    const Bytes bytes = MakePe({Group(1, {Entry(SolidDib(32, 32, Red))}),
+                                Group(2, {Entry(SolidDib(32, 32, Blue), 2)})})
                             .bytes;
     // Every cut: the count is the stored one or 0, and an image is yielded only when whole.
     for (size_t cut = 0; cut < bytes.size(); cut += 37) {
@@ -170,8 +159,8 @@ TEST_F(IconSourceTest, TruncatedFilesNeverReadPastTheEnd)
 
 TEST_F(IconSourceTest, NeExecutable)
 {
-    const Bytes ne = MakeNe({Group(1, {Entry(16, 16, SolidDib(16, 4, Red), 1), Entry(32, 16, SolidDib(32, 4, Blue), 2)}),
-                             Group(2, {Entry(32, 2, SolidDib(32, 1, Green), 3)})});
+    const Bytes ne = MakeNe({Group(1, {Entry(SolidDib(16, 4, Red), 1, 16, 16, 16), Entry(SolidDib(32, 4, Blue), 2, 32, 32, 16)}),
+                             Group(2, {Entry(SolidDib(32, 1, Green), 3, 32, 32, 2)})});
     const std::string path = Write(ne, "old.exe");
     ASSERT_EQ(source.Count(path), 2);
     const auto first = source.Icon(path, 0);
@@ -184,7 +173,7 @@ TEST_F(IconSourceTest, NeExecutable)
 
 TEST_F(IconSourceTest, NeAlignmentShiftAbove15IsRefused)
 {
-    Bytes ne = MakeNe({Group(1, {Entry(32, 16, SolidDib(32, 4, Blue), 2)})});
+    Bytes ne = MakeNe({Group(1, {Entry(SolidDib(32, 4, Blue), 2, 32, 32, 16)})});
     Put16(ne, 0x80, 16);
     EXPECT_EQ(source.Count(Write(ne)), 0);
 }
@@ -204,7 +193,7 @@ TEST_F(IconSourceTest, DecodesEveryBitDepth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
-        const Bytes ico = MakeIco({Entry(32, 0, SolidDib(32, c.bits, c.color), 1)});
+        const Bytes ico = MakeIco({Entry(SolidDib(32, c.bits, c.color))});
         const auto index = IconIndex::Parse(ByteView(ico.data(), ico.size()));
         const auto icon = index.Icon(0);
         ASSERT_TRUE(icon);
@@ -219,7 +208,7 @@ TEST_F(IconSourceTest, OneBitIconKeepsItsTwoColoursAndMask)
     dib.table = {Black, {255, 255, 255}};
     dib.pixel = [](int x, int) { return x < 16 ? 1u : 0u; };
     dib.mask = [](int, int y) { return y < 4; };
-    const auto pe = MakePe({Group(1, {Entry(32, 2, MakeDib(dib), 1)})});
+    const auto pe = MakePe({Group(1, {Entry(MakeDib(dib), 1, 32, 32, 2)})});
     const auto icon = source.Icon(Write(pe.bytes), 0);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->PixelColor(3, 10), (Rgb{255, 255, 255}));
@@ -239,7 +228,7 @@ TEST_F(IconSourceTest, AlphaMakesTheMaskAndBlackensMaskedPixels)
     const auto icon = IconIndex::Parse(ByteView()).Icon(0); // nothing in nothing
     EXPECT_FALSE(icon);
 
-    const Bytes ico = MakeIco({Entry(32, 0, MakeDib(dib), 1)});
+    const Bytes ico = MakeIco({Entry(MakeDib(dib))});
     const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->hasAlpha);
@@ -257,7 +246,7 @@ TEST_F(IconSourceTest, AllZeroAlphaIsNoAlpha)
     dib.bits = 32;
     dib.pixel = [](int, int) { return 0x000000FFu; };
     dib.mask = [](int x, int) { return x == 0; };
-    const Bytes ico = MakeIco({Entry(32, 0, MakeDib(dib), 1)});
+    const Bytes ico = MakeIco({Entry(MakeDib(dib))});
     const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->hasAlpha);
@@ -269,7 +258,7 @@ TEST_F(IconSourceTest, AllZeroAlphaIsNoAlpha)
 TEST_F(IconSourceTest, PngImageDecodedWithItsAlpha)
 {
     const Bytes png = MakePng(32, 32, [](int x, int) { return x < 8 ? 0x00FFFFFFu : 0xFF00FF00u; });
-    const auto pe = MakePe({Group(1, {Entry(32, 0, png, 1)})});
+    const auto pe = MakePe({Group(1, {Entry(png)})});
     const std::string path = Write(pe.bytes);
     const auto icon = source.Icon(path, 0);
     ASSERT_TRUE(icon);
@@ -292,7 +281,7 @@ TEST_F(IconSourceTest, ScalesToThirtyTwoByPixelCentres)
     DibPicture large = small;
     large.width = large.height = 64;
     for (const auto& [dib, expect] : {std::pair{small, std::pair{7, 3}}, std::pair{large, std::pair{29, 13}}}) {
-        const Bytes ico = MakeIco({Entry(static_cast<uint8_t>(dib.width), 0, MakeDib(dib), 1)});
+        const Bytes ico = MakeIco({Entry(MakeDib(dib), 1, static_cast<uint8_t>(dib.width), static_cast<uint8_t>(dib.width))});
         const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, 32);
@@ -319,7 +308,7 @@ TEST_F(IconSourceTest, MalformedBitmapBlocksYieldNothing)
             Put32(block, c.at, c.value);
         else
             Put16(block, c.at, c.value);
-        const auto pe = MakePe({Group(1, {Entry(32, 16, block, 1)})});
+        const auto pe = MakePe({Group(1, {Entry(block, 1, 32, 32, 16)})});
         const auto index = IconIndex::Parse(ByteView(pe.bytes.data(), pe.bytes.size()));
         EXPECT_EQ(index.Count(), 1);
         EXPECT_FALSE(index.Icon(0));
@@ -330,7 +319,7 @@ TEST_F(IconSourceTest, MalformedBitmapBlocksYieldNothing)
 
 TEST_F(IconSourceTest, IconFileCountsAsOneIcon)
 {
-    const Bytes ico = MakeIco({Entry(16, 16, SolidDib(16, 4, Red), 1), Entry(32, 16, SolidDib(32, 4, Blue), 2)});
+    const Bytes ico = MakeIco({Entry(SolidDib(16, 4, Red), 1, 16, 16, 16), Entry(SolidDib(32, 4, Blue), 2, 32, 32, 16)});
     const std::string path = Write(ico, "two.ico");
     EXPECT_EQ(source.Count(path), 1);
     const auto icon = source.Icon(path, 0);
@@ -346,7 +335,7 @@ TEST_F(IconSourceTest, IconFileBlockPastTheEndReadsZeros)
     dib.table = {Black, Red};
     dib.pixel = [](int, int) { return 1u; };
     dib.mask = [](int, int) { return true; };
-    Bytes ico = MakeIco({Entry(32, 16, MakeDib(dib), 1)});
+    Bytes ico = MakeIco({Entry(MakeDib(dib), 1, 32, 32, 16)});
     ico.resize(ico.size() - 128 - 8 * 16); // the whole mask and the top 8 colour rows are gone
     const auto image = IconIndex::Parse(ByteView(ico.data(), ico.size())).Icon(0);
     ASSERT_TRUE(image);
@@ -361,7 +350,7 @@ TEST_F(IconSourceTest, FilesWithoutIconsCountZero)
     mzOnly[0] = 'M';
     mzOnly[1] = 'Z';
     Put32(mzOnly, 0x3C, 0x40);
-    Bytes cursor = MakeIco({Entry(32, 0, SolidDib(32, 24, Red), 1)}, 2);
+    Bytes cursor = MakeIco({Entry(SolidDib(32, 24, Red))}, 2);
     Bytes noEntries = MakeIco({});
     const Bytes peWithoutGroups = MakePe({}).bytes;
     for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
@@ -384,11 +373,11 @@ TEST_F(IconSourceTest, FifoCountsZeroWithoutBlocking)
 TEST_F(IconSourceTest, ChangedFileIsReadAgain)
 {
     const std::string path = folder / "lib.dll";
-    WriteFile(path, MakePe({Group(1, {Entry(32, 0, SolidDib(32, 24, Red), 1)})}).bytes);
+    WriteFile(path, MakePe({Group(1, {Entry(SolidDib(32, 24, Red))})}).bytes);
     EXPECT_EQ(source.Count(path), 1);
     EXPECT_EQ(source.Icon(path, 0)->PixelColor(0, 0), Red);
-    WriteFile(path, MakePe({Group(1, {Entry(32, 0, SolidDib(32, 24, Blue), 1)}),
-                            Group(2, {Entry(32, 0, SolidDib(32, 24, Blue), 2)})})
+    WriteFile(path, MakePe({Group(1, {Entry(SolidDib(32, 24, Blue))}),
+                            Group(2, {Entry(SolidDib(32, 24, Blue), 2)})})
                         .bytes);
     EXPECT_EQ(source.Count(path), 2);
     EXPECT_EQ(source.Icon(path, 0)->PixelColor(0, 0), Blue);

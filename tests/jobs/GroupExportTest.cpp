@@ -22,17 +22,6 @@ namespace {
 using namespace fixtures;
 using testing::TestFolder;
 
-IconEntry Entry(uint8_t side, uint16_t bits, Bytes block, uint16_t id)
-{
-    IconEntry e;
-    e.width = side;
-    e.height = side;
-    e.bitCount = bits;
-    e.block = std::move(block);
-    e.id = id;
-    return e;
-}
-
 uint32_t Argb(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 16) << 16 | static_cast<uint32_t>(y * 16); }
 
 const Bytes Dib16 = SolidDib(16, 4, {255, 0, 0});
@@ -42,7 +31,7 @@ const Bytes Dib32 = SolidDib(32, 8, {0, 0, 255});
 // A group with a DIB, a PNG and an entry naming an image that is not there.
 std::vector<IconEntry> MixedEntries()
 {
-    return {Entry(16, 4, Dib16, 1), Entry(0, 32, Png48, 2), Entry(32, 8, {}, 3), Entry(32, 8, Dib32, 4)};
+    return {Entry(Dib16, 1, 16, 16, 0, 4), Entry(Png48, 2, 0, 0), Entry({}, 3, 32, 32, 0, 8), Entry(Dib32, 4, 32, 32, 0, 8)};
 }
 
 struct SourceCase {
@@ -134,7 +123,7 @@ TEST_F(GroupExportTest, OriginalIconFileHoldsThePresentImagesAsStored)
 
 TEST_F(GroupExportTest, IconFileInputIsWrittenBackAsItsOwnImages)
 {
-    const Bytes ico = MakeIco({Entry(16, 4, Dib16, 0), Entry(0, 32, Png48, 0)});
+    const Bytes ico = MakeIco({Entry(Dib16, 0, 16, 16, 0, 4), Entry(Png48, 0, 0, 0)});
     const auto group = GroupOf(ico);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->name.id, std::optional<uint16_t>(1));
@@ -144,7 +133,7 @@ TEST_F(GroupExportTest, IconFileInputIsWrittenBackAsItsOwnImages)
 
 TEST_F(GroupExportTest, GroupWithoutAnyPresentImageWritesNothing)
 {
-    const auto group = GroupOf(MakePe({{FixtureName{1, {}}, {Entry(32, 8, {}, 9)}}}).bytes);
+    const auto group = GroupOf(MakePe({{FixtureName{1, {}}, {Entry({}, 9, 32, 32, 0, 8)}}}).bytes);
     ASSERT_TRUE(group);
     EXPECT_FALSE(AssembleIconFile(*group));
     EXPECT_FALSE(ExportGroup(*group, {ExportKind::Png, 0}));
@@ -153,9 +142,9 @@ TEST_F(GroupExportTest, GroupWithoutAnyPresentImageWritesNothing)
 // The first stored language is used, for the group and for its images.
 TEST_F(GroupExportTest, FirstStoredLanguageOfGroupAndImage)
 {
-    GroupResource group{FixtureName{0, u"MAIN"}, {Entry(16, 4, Dib16, 1)}};
+    GroupResource group{FixtureName{0, u"MAIN"}, {Entry(Dib16, 1, 16, 16, 0, 4)}};
     group.language = 0x407;
-    group.secondLanguage = {Entry(16, 4, SolidDib(16, 4, {0, 255, 0}), 1), Entry(32, 8, Dib32, 2)};
+    group.secondLanguage = {Entry(SolidDib(16, 4, {0, 255, 0}), 1, 16, 16, 0, 4), Entry(Dib32, 2, 32, 32, 0, 8)};
     const auto read = GroupOf(MakePe({group}).bytes);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name.utf16, u"MAIN");
@@ -428,17 +417,17 @@ TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
     std::vector<GroupResource> groups;
     for (int g = 0; g < 12; ++g) {
         const uint16_t id = static_cast<uint16_t>(10 * g + 1);
-        std::vector<IconEntry> entries{Entry(32, 8, SolidDib(32, 8, {0, 0, static_cast<uint8_t>(g * 20)}), id)};
+        std::vector<IconEntry> entries{Entry(SolidDib(32, 8, {0, 0, static_cast<uint8_t>(g * 20)}), id, 32, 32, 0, 8)};
         if (g == 7) {
-            entries = {Entry(32, 8, {}, id)}; // nothing to write
+            entries = {Entry({}, id, 32, 32, 0, 8)}; // nothing to write
         } else if (g == 5 || g == 10) {
             Bytes damaged = greyAlpha(48, static_cast<uint8_t>(g));
             damaged[damaged.size() - 30] ^= 0x55; // inside the image data: the header still reads
-            entries.push_back(Entry(48, 32, damaged, static_cast<uint16_t>(id + 1)));
+            entries.push_back(Entry(damaged, static_cast<uint16_t>(id + 1), 48, 48));
         } else if (g % 2 == 0) {
-            entries.push_back(Entry(48, 32, greyAlpha(48, static_cast<uint8_t>(g)), static_cast<uint16_t>(id + 1)));
+            entries.push_back(Entry(greyAlpha(48, static_cast<uint8_t>(g)), static_cast<uint16_t>(id + 1), 48, 48));
         } else {
-            entries.push_back(Entry(48, 32, MakePng(48, 48, Argb), static_cast<uint16_t>(id + 1)));
+            entries.push_back(Entry(MakePng(48, 48, Argb), static_cast<uint16_t>(id + 1), 48, 48));
         }
         groups.push_back({FixtureName{static_cast<uint16_t>(g + 1), {}}, entries});
     }

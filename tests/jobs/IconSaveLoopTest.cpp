@@ -1,28 +1,29 @@
 // The save loop shared by the window and brisvane-cli: names, passes, failures and progress.
-#include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "jobs/IconSaveLoop.h"
 #include "support/OutputNames.h"
 #include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/SavedIcon.h"
 #include "tests/fixtures/TestFolder.h"
 
 namespace brisvane {
 namespace {
 
 using namespace fixtures;
+using testing::NamesIn;
 using testing::TestFolder;
+
+// Colours of the 16-colour table, so that each icon keeps its own in the file saved of it.
+const Rgb Colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
 std::string WritePeWithIcons(const TestFolder& folder, const std::string& name, int icons)
 {
     std::vector<GroupResource> groups;
     for (int i = 0; i < icons; ++i) {
-        IconEntry e;
-        e.block = SolidDib(32, 24, {static_cast<uint8_t>(40 * i), 0, 0});
-        e.id = static_cast<uint16_t>(i + 1);
-        groups.push_back({FixtureName{static_cast<uint16_t>(i + 1), {}}, {e}});
+        const auto id = static_cast<uint16_t>(i + 1);
+        groups.push_back({FixtureName{id, {}}, {Entry(SolidDib(32, 24, Colours[i]), id)}});
     }
     const std::string path = folder / name;
     WriteFile(path, MakePe(groups).bytes);
@@ -65,12 +66,10 @@ TEST(IconSaveLoop, WritesEachIconAndReportsProgressAndFailures)
     EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(saved.back(), folder / "out/tool$2.ico");
     EXPECT_TRUE(preview.IsEmpty());
-    std::vector<std::string> names;
-    for (const auto& n : std::filesystem::directory_iterator(folder / "out"))
-        names.push_back(n.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"tool$0.ico", "tool$1.ico", "tool$2.ico"}));
+    EXPECT_EQ(NamesIn(folder / "out"), (std::vector<std::string>{"tool$0.ico", "tool$1.ico", "tool$2.ico"}));
     EXPECT_EQ(ReadFile(folder / "out/tool$1.ico").size(), 766u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(MiddleColourOf(IconFileName(folder / "out", "tool", i)), Colours[i]) << i;
 }
 
 TEST(IconSaveLoop, MissingOutputFolderFailsEverySaveAndGoesOn)
@@ -103,6 +102,7 @@ TEST(IconSaveLoop, LaterFileOfTheSameBaseOverwrites)
     WriteFile(folder / "shell32.exe", MakePe(groups).bytes);
     SaveIconsOfFile(source, preview, folder / "shell32.exe", folder.path(), "shell32", 2, {});
     EXPECT_NE(ReadFile(folder / "shell32$0.ico"), first);
+    EXPECT_EQ(MiddleColourOf(folder / "shell32$0.ico"), (Rgb{0, 0, 255}));
 }
 
 } // namespace

@@ -56,22 +56,10 @@ TEST(ThumbnailChoice, Rules)
 
 // --- through icon files ------------------------------------------------------------------------
 
-IconEntry Entry(uint8_t width, uint8_t height, uint16_t bits, Bytes block)
-{
-    IconEntry e;
-    e.width = width;
-    e.height = height;
-    e.bitCount = bits;
-    e.block = std::move(block);
-    return e;
-}
-
 IconEntry Square(int side, int bits, Rgb color, uint16_t id = 1)
 {
-    IconEntry e = Entry(static_cast<uint8_t>(side), static_cast<uint8_t>(side), static_cast<uint16_t>(bits),
-                        SolidDib(side, bits, color));
-    e.id = id;
-    return e;
+    return Entry(SolidDib(side, bits, color), id, static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0,
+                 static_cast<uint16_t>(bits));
 }
 
 uint32_t Argb(Rgb c) { return 0xFF000000u | uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue; }
@@ -132,11 +120,11 @@ TEST_F(ThumbnailTest, ChoosesAndScalesTheImageOfAnIconFile)
         {"the next larger, scaled down", {Square(16, 4, Red), Square(64, 8, Blue)}, 32, 32, 32, Blue},
         {"smaller only: the largest at its own size, never enlarged",
          {Square(24, 4, Green), Square(16, 32, Red)}, 32, 24, 24, Green},
-        {"non-square: fitted by its longer side, proportions kept", {Entry(64, 32, 32, MakeDib(wide))}, 32, 32, 16,
+        {"non-square: fitted by its longer side, proportions kept", {Entry(MakeDib(wide), 1, 64, 32)}, 32, 32, 16,
          Blue},
         // The entry says 256 (a 0 byte), the PNG's header 48: the header decides.
-        {"PNG: its own header gives the size", {Entry(0, 0, 32, redPng48), Square(64, 8, Blue)}, 32, 32, 32, Red},
-        {"PNG at its own size", {Entry(48, 48, 32, redPng48), Square(16, 4, Blue)}, 128, 48, 48, Red},
+        {"PNG: its own header gives the size", {Entry(redPng48, 1, 0, 0), Square(64, 8, Blue)}, 32, 32, 32, Red},
+        {"PNG at its own size", {Entry(redPng48, 1, 48, 48), Square(16, 4, Blue)}, 128, 48, 48, Red},
         {"1-bit: its two-colour table", {Square(32, 1, White)}, 16, 16, 16, White},
         {"1-bit gives way to more bits", {Square(32, 1, White), Square(32, 4, Green)}, 32, 32, 32, Green},
     };
@@ -170,7 +158,7 @@ TEST_F(ThumbnailTest, ExecutablesShowTheirFirstGroup)
 TEST_F(ThumbnailTest, StoredRgbaPngAtItsOwnSizeIsPassedOn)
 {
     const Bytes png = MakePng(40, 40, [](int x, int) { return x < 20 ? 0x80FF0000u : 0xFF00FF00u; });
-    const auto thumbnail = ThumbnailOf(MakeIco({Entry(40, 40, 32, png)}), 128);
+    const auto thumbnail = ThumbnailOf(MakeIco({Entry(png, 1, 40, 40)}), 128);
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(*thumbnail, *CriticalChunksOfRgbaPng(ByteView(png.data(), png.size())));
 }
@@ -180,8 +168,8 @@ TEST_F(ThumbnailTest, NoReadableIconGivesNothing)
     const std::vector<std::pair<const char*, Bytes>> cases{
         {"not an icon source", Bytes{'t', 'e', 'x', 't'}},
         {"an executable without icons", MakePe({}).bytes},
-        {"a group whose images are all missing", MakePe({{FixtureName{1, {}}, {Entry(32, 32, 32, {})}, 0x409, {}}}).bytes},
-        {"an image that does not decode", MakeIco({Entry(32, 32, 32, Bytes(64, 0xEE))})},
+        {"a group whose images are all missing", MakePe({{FixtureName{1, {}}, {Entry({})}, 0x409, {}}}).bytes},
+        {"an image that does not decode", MakeIco({Entry(Bytes(64, 0xEE))})},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
@@ -201,7 +189,7 @@ size_t Find(const Bytes& haystack, const Bytes& needle)
 TEST_F(ThumbnailTest, FileCutShort)
 {
     const Bytes png = MakePng(256, 256, [](int x, int y) { return Argb({uint8_t(x), uint8_t(y), 0}); });
-    const std::vector<IconEntry> entries{Square(16, 4, Red, 1), Entry(0, 0, 32, png)};
+    const std::vector<IconEntry> entries{Square(16, 4, Red, 1), Entry(png, 1, 0, 0)};
     std::vector<IconEntry> executableEntries = entries;
     executableEntries[1].id = 2;
     const Bytes ico = MakeIco(entries);

@@ -6,6 +6,7 @@
 #include "jobs/TreeExtraction.h"
 #include "support/OutputNames.h"
 #include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/SavedIcon.h"
 #include "tests/fixtures/TestFolder.h"
 
 namespace brisvane {
@@ -13,6 +14,9 @@ namespace {
 
 using namespace fixtures;
 using testing::TestFolder;
+
+// Colours of the 16-colour table, so that each icon keeps its own in the file saved of it.
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, Yellow{255, 255, 0};
 
 TEST(TreeExtraction, ExtensionIsASubstringOfTheList)
 {
@@ -34,14 +38,13 @@ class TreeFiles : public ::testing::Test {
 protected:
     void SetUp() override { mkdir((folder / "out").c_str(), 0755); }
 
-    void WriteLibrary(const std::string& name, int icons, uint8_t shade)
+    // One group and one icon of each colour, in order.
+    void WriteLibrary(const std::string& name, const std::vector<Rgb>& colours)
     {
         std::vector<GroupResource> groups;
-        for (int i = 0; i < icons; ++i) {
-            IconEntry e;
-            e.block = SolidDib(32, 24, {shade, static_cast<uint8_t>(i * 50), 0});
-            e.id = static_cast<uint16_t>(i + 1);
-            groups.push_back({FixtureName{static_cast<uint16_t>(i + 1), {}}, {e}});
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const auto id = static_cast<uint16_t>(i + 1);
+            groups.push_back({FixtureName{id, {}}, {Entry(SolidDib(32, 24, colours[i]), id)}});
         }
         WriteFile(folder / name, MakePe(groups).bytes);
     }
@@ -63,7 +66,7 @@ TEST_F(TreeFiles, NamesKeepTheBaseUpToTheFirstDot)
     const std::pair<const char*, const char*> cases[] = {
         {".exe", "$0.ico"}, {"TOOL.EXE", "TOOL$0.ico"}, {"a.b.exe", "a$0.ico"}};
     for (const auto& [name, written] : cases) {
-        WriteLibrary(name, 1, 255);
+        WriteLibrary(name, {Red});
         EXPECT_EQ(Handle(name).written, 1) << name;
         EXPECT_EQ(ReadFile(folder / (std::string("out/") + written)).size(), 766u) << name;
     }
@@ -71,8 +74,8 @@ TEST_F(TreeFiles, NamesKeepTheBaseUpToTheFirstDot)
 
 TEST_F(TreeFiles, LaterFileOverwritesAndLeavesHigherNumbersOfTheEarlierOne)
 {
-    WriteLibrary("a.exe", 3, 255);
-    WriteLibrary("a.dll", 1, 0);
+    WriteLibrary("a.exe", {Red, Green, Blue});
+    WriteLibrary("a.dll", {Yellow});
     std::vector<int> maxima;
     hooks.fileStarted = [&](int count) { maxima.push_back(count); };
     Handle("a.exe");
@@ -81,6 +84,9 @@ TEST_F(TreeFiles, LaterFileOverwritesAndLeavesHigherNumbersOfTheEarlierOne)
     EXPECT_EQ(maxima, (std::vector<int>{3, 1}));
     EXPECT_NE(ReadFile(folder / "out/a$0.ico"), ReadFile(folder / "out/a$2.ico")); // replaced by a.dll's
     EXPECT_EQ(ReadFile(folder / "out/a$1.ico"), second);                           // a.exe's stays
+    const std::pair<const char*, Rgb> saved[] = {{"out/a$0.ico", Yellow}, {"out/a$1.ico", Green}, {"out/a$2.ico", Blue}};
+    for (const auto& [name, colour] : saved)
+        EXPECT_EQ(MiddleColourOf(folder / name), colour) << name;
     // The working state holds the last file handled.
     EXPECT_EQ(state.CurrentFile, folder / "a.dll");
     EXPECT_EQ(state.FileExt, "dll");
@@ -92,7 +98,7 @@ TEST_F(TreeFiles, LaterFileOverwritesAndLeavesHigherNumbersOfTheEarlierOne)
 
 TEST_F(TreeFiles, FilesNotTakenLeaveNoTrace)
 {
-    WriteLibrary("a.com", 2, 255);
+    WriteLibrary("a.com", {Red, Green});
     WriteFile(folder / "e.e", {'M', 'Z'}); // accepted, but no icons in it
     EXPECT_EQ(Handle("a.com").written, 0);
     EXPECT_EQ(Handle("e.e").written, 0);

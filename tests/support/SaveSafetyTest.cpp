@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,30 +35,66 @@ int InChild(Body body)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// Somebody who can write to the folder plants every name a save could try; saves go on.
-TEST(SaveSafety, PlantedTemporaryNamesDoNotBlockSaves)
+// Every save goes both ways: an unnamed temporary linked in at the end where the file system
+// has them, and a named temporary from the start where it has not.
+struct Way {
+    const char* name;
+    bool unnamedFirst;
+};
+const Way Ways[] = {{"unnamed temporary", true}, {"named temporary", false}};
+
+// The name the writer gives its temporary when `number` is the number it drew.
+std::string TemporaryName(unsigned number)
 {
-    TestFolder folder;
-    for (int attempt = 0; attempt < 100; ++attempt)
-        WriteFile(folder / (".brisvane-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp"), {});
-    WriteWholeFile(folder / "a.ico", Content.data(), Content.size());
-    EXPECT_EQ(ReadFile(folder / "a.ico"), Content);
+    char name[40];
+    std::snprintf(name, sizeof name, ".brisvane-%016x.tmp", number);
+    return name;
+}
+
+// Somebody who can write to the folder makes the first names a save will try, one as a file and
+// one as a link to a file of theirs: the save takes the next name and leaves both alone.
+TEST(SaveSafety, PlantedTemporaryNamesAreNeitherOverwrittenNorFollowed)
+{
+    const Bytes planted{'p', 'l', 'a', 'n', 't', 'e', 'd'};
+    const Bytes theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    for (const Way& way : Ways) {
+        TestFolder folder;
+        WriteFile(folder / TemporaryName(1), planted);
+        WriteFile(folder / "theirs", theirs);
+        ASSERT_EQ(symlink((folder / "theirs").c_str(), (folder / TemporaryName(2)).c_str()), 0);
+        unsigned namesTried = 0;
+        WholeFileWriter file(folder / "a.ico", {way.unnamedFirst, [&] { return ++namesTried; }});
+        file.Write(Content.data(), Content.size());
+        file.Commit();
+        EXPECT_EQ(namesTried, 3u) << way.name;
+        EXPECT_EQ(ReadFile(folder / "a.ico"), Content) << way.name;
+        EXPECT_EQ(ReadFile(folder / TemporaryName(1)), planted) << way.name;
+        EXPECT_EQ(ReadFile(folder / "theirs"), theirs) << way.name;
+        struct stat link;
+        ASSERT_EQ(lstat((folder / TemporaryName(2)).c_str(), &link), 0) << way.name;
+        EXPECT_TRUE(S_ISLNK(link.st_mode)) << way.name;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{TemporaryName(1), TemporaryName(2), "a.ico", "theirs"}))
+            << way.name;
+    }
 }
 
 // Ctrl-C or a termination request in the middle of a save leaves no temporary file behind.
 TEST(SaveSafety, AnInterruptLeavesNoTemporaryBehind)
 {
-    TestFolder folder;
-    for (int signal : {SIGINT, SIGTERM}) {
-        const int ended = InChild([&] {
-            WholeFileWriter file(folder / "a.ico");
-            file.Write(Content.data(), Content.size());
-            raise(signal);
-            file.Commit();
-        });
-        EXPECT_EQ(ended, 128 + signal);
-        for (const std::string& name : folder.Names())
-            EXPECT_EQ(name.rfind(".brisvane", 0), std::string::npos) << name << " left by signal " << signal;
+    for (const Way& way : Ways) {
+        TestFolder folder;
+        for (int signal : {SIGINT, SIGTERM}) {
+            const int ended = InChild([&] {
+                WholeFileWriter file(folder / "a.ico", {way.unnamedFirst, {}});
+                file.Write(Content.data(), Content.size());
+                raise(signal);
+                file.Commit();
+            });
+            EXPECT_EQ(ended, 128 + signal) << way.name;
+            for (const std::string& name : folder.Names())
+                EXPECT_EQ(name.rfind(".brisvane", 0), std::string::npos)
+                    << name << " left by signal " << signal << " with a " << way.name;
+        }
     }
 }
 
