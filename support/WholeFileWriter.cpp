@@ -201,6 +201,18 @@ void WholeFileWriter::CommitInPlace()
 {
     const int fd = fd_;
     fd_ = -1;
+    const off_t length = static_cast<off_t>(inPlaceBytes_.size());
+    // Nothing is written until the new length is certain to fit: reserved first (which fails for
+    // a full disk or a file-size limit too), or, where the file system cannot reserve, no longer
+    // than the old file. Only an I/O error part-way can still leave the file part written.
+    if (length > 0 && fallocate(fd, 0, 0, length) != 0) {
+        struct stat info;
+        const bool cannotReserve = errno == EOPNOTSUPP || errno == ENOSYS;
+        if (!cannotReserve || fstat(fd, &info) != 0 || info.st_size < length) {
+            close(fd);
+            throw EFCreateError(path_);
+        }
+    }
     const uint8_t* data = inPlaceBytes_.data();
     size_t size = inPlaceBytes_.size();
     bool failed = false;
@@ -214,7 +226,7 @@ void WholeFileWriter::CommitInPlace()
             size -= static_cast<size_t>(written);
         }
     }
-    failed = failed || ftruncate(fd, static_cast<off_t>(inPlaceBytes_.size())) != 0;
+    failed = failed || ftruncate(fd, length) != 0;
     if (close(fd) != 0 || failed)
         throw EWriteError();
 }

@@ -3,7 +3,9 @@
 // folder (a named one, with an unpredictable name, where the file system has no unnamed ones),
 // which takes the target's place only once everything reached it. A failure never leaves a
 // partial or emptied file, never touches an earlier file of that name, and an interrupt or
-// termination signal never leaves a temporary behind.
+// termination signal never leaves a temporary behind (SIGKILL between link and rename can).
+// Where no temporary can be made but the target may be written, it is overwritten in place once
+// its new length is reserved; then only an I/O error part-way can leave it part written.
 #include <csignal>
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,44 @@ TEST(SaveSafety, AWritableFileInAReadOnlyFolderIsOverwrittenInPlace)
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(ReadFile(path), Content);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.ico"});
+}
+
+// In place, new bytes that do not fit (here: a file-size limit the old file is within) leave the
+// old file as it was, not part cut over.
+TEST(SaveSafety, AnInPlaceOverwriteThatDoesNotFitKeepsTheOldFile)
+{
+    TestFolder folder;
+    const std::string path = folder / "a.ico";
+    const Bytes old{'m', 'u', 'c', 'h', ' ', 'o', 'l', 'd', 'e', 'r'};
+    WriteFile(path, old);
+    const bool root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chmod(folder.path().c_str(), root ? 0755 : 0555), 0);
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    }
+    const Bytes larger(8192, 'n');
+    const int ended = InChild([&] {
+        if (root && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(3);
+        if (access(folder.path().c_str(), W_OK) == 0)
+            _exit(4);
+        signal(SIGXFSZ, SIG_IGN); // as both programs run
+        const struct rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(5);
+        try {
+            WriteWholeFile(path, larger.data(), larger.size());
+        } catch (const EFCreateError& e) {
+            _exit(e.what() == "Cannot create file " + path ? 0 : 1);
+        } catch (const Exception&) {
+            _exit(2);
+        }
+        _exit(6);
+    });
+    chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(ReadFile(path), old);
 }
 
 // Where the file cannot be written either, nothing changes and the save says so.
