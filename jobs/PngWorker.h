@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GroupPicture.h"
+#include "support/TerminatingSignals.h"
 
 namespace brisvane {
 
@@ -44,7 +45,7 @@ public:
         }
         if (!thread_.joinable() && !unstartable_) {
             try {
-                thread_ = std::thread([this] { Serve(); });
+                thread_ = StartThreadWithoutTerminatingSignals([this] { Serve(); });
             } catch (const std::system_error&) {
                 unstartable_ = true; // the main thread runs every job then
             }

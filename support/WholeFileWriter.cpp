@@ -12,6 +12,7 @@
 
 #include "Errors.h"
 #include "OutputNames.h"
+#include "TerminatingSignals.h"
 
 namespace brisvane {
 namespace {
@@ -155,10 +156,7 @@ bool WholeFileWriter::OpenNamed(const std::string& folder)
 
 void WholeFileWriter::BlockSignals()
 {
-    sigset_t terminating;
-    sigemptyset(&terminating);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        sigaddset(&terminating, signal);
+    const sigset_t terminating = TerminatingSignals();
     signalsBlocked_ = pthread_sigmask(SIG_BLOCK, &terminating, &previousMask_) == 0;
 }
 

@@ -2,7 +2,10 @@
 // made of a group, full-colour decoding, the image choice, fitting to N x N, PNG and JSON output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 #include "containers/IconGroupFile.h"
@@ -461,6 +464,48 @@ TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
             EXPECT_EQ(size->width, side ? side : (g == 5 || g == 10) ? 32 : 48) << g;
         }
     }
+}
+
+// Threads other than the main one, each with whether it holds back all the terminating signals
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM: bits 0, 1, 2 and 14 of the blocked mask).
+std::vector<bool> OtherThreadsHoldBackTerminatingSignals()
+{
+    std::vector<bool> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == std::to_string(getpid()))
+            continue;
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigBlk:", 0) == 0)
+                threads.push_back((std::stoull(line.substr(7), nullptr, 16) & 0x4007) == 0x4007);
+    }
+    return threads;
+}
+
+// A terminating signal sent to the process must reach the main thread, which holds it back while
+// a temporary has a name; a helper thread that took it would end the program there.
+TEST_F(GroupExportTest, HelperThreadsNeverTakeTerminatingSignals)
+{
+    std::vector<GroupResource> groups;
+    for (uint16_t g = 0; g < 6; ++g)
+        groups.push_back({FixtureName{static_cast<uint16_t>(g + 1), {}},
+                          {Entry(MakePng(48, 48, Argb), static_cast<uint16_t>(g + 10), 48, 48)}});
+    const std::string path = folder / "source.bin";
+    WriteFile(path, MakePe(groups).bytes);
+    std::vector<std::vector<bool>> seen;
+    ExportHooks hooks;
+    hooks.saved = [&](const std::string&) { seen.push_back(OtherThreadsHoldBackTerminatingSignals()); };
+    const IconSaveTally tally =
+        ExportGroupsOfFile(source, path, source.Count(path), folder.path(), "g", {ExportKind::Png, 40}, hooks);
+    ASSERT_EQ(tally.written, 6);
+    bool helperSeen = false;
+    for (const auto& threads : seen)
+        for (const bool holdsBack : threads) {
+            helperSeen = true;
+            EXPECT_TRUE(holdsBack);
+        }
+    EXPECT_TRUE(helperSeen) << "no helper thread ran beside the export";
 }
 
 // --- JSON -------------------------------------------------------------------------------------
