@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <QAction>
+#include <QActionEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -42,6 +44,21 @@ void TImage::contextMenuEvent(QContextMenuEvent* event)
     if (!popupMenu_)
         return QWidget::contextMenuEvent(event);
     popupMenu_->popup(event->globalPos());
+}
+
+TSpeedButton::TSpeedButton(QAction* command, const QIcon& glyph, QWidget* parent)
+    : QToolButton(parent), glyph_(glyph)
+{
+    setDefaultAction(command);
+    setIcon(glyph_);
+}
+
+void TSpeedButton::actionEvent(QActionEvent* event)
+{
+    // Qt copies the whole action onto the button again on every change, picture included.
+    QToolButton::actionEvent(event);
+    if (event->type() == QEvent::ActionChanged && event->action() == defaultAction())
+        setIcon(glyph_);
 }
 
 TAlignPanel::TAlignPanel(QWidget* parent) : QFrame(parent) {}

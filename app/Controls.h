@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWidget>
 #include <string>
 #include <vector>
 
 #include "walk/FolderQueue.h"
 
+class QAction;
 class QMenu;
 
 namespace brisvane::app {
@@ -41,6 +43,20 @@ protected:
 private:
     QImage picture_;
     QMenu* popupMenu_ = nullptr;
+};
+
+// A flat toolbar button that is its menu item's own action: a click triggers the item, and the
+// button greys with it and shows its tooltip. The picture stays the button's: on the action it
+// would show in the menu too, and a menu-bar item with a picture loses its caption.
+class TSpeedButton : public QToolButton {
+public:
+    TSpeedButton(QAction* command, const QIcon& glyph, QWidget* parent);
+
+protected:
+    void actionEvent(QActionEvent* event) override;
+
+private:
+    QIcon glyph_;
 };
 
 // A horizontal scroll bar whose arrow keys step the way they point, as the wheel already does.

@@ -21,7 +21,6 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
-class QToolButton;
 
 namespace brisvane::platform {
 class FileDialogs;
@@ -34,6 +33,7 @@ class TAlignPanel;
 class TForm2;
 class TImage;
 class TMemo;
+class TSpeedButton;
 class TStaticText;
 class TStatusBar;
 
@@ -52,12 +52,13 @@ public:
     // The controls, by the names the commands use.
     TAlignPanel* ClientArea;
     QFrame* CoolBar1;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
-    QToolButton* SpeedButton3;
-    QToolButton* SpeedButton4;
-    QToolButton* SpeedButton5;
-    QToolButton* SpeedButton6;
+    // The toolbar: each button is its menu item's own action, with a picture and a hint.
+    TSpeedButton* SpeedButton1; // N8: "提取指定.exe/.dll文件中图标"
+    TSpeedButton* SpeedButton2; // N9: "提取整个目录中所有.exe/.dll文件中图标"
+    TSpeedButton* SpeedButton3; // N12: "将指定.ico图标文件转换为.bmp位图"
+    TSpeedButton* SpeedButton4; // N13: "将整个目录中所有.ico图标文件转换为.bmp位图"
+    TSpeedButton* SpeedButton5; // N14: "如何使用Brisvane "
+    TSpeedButton* SpeedButton6; // N18: "退出Brisvane "
     QFrame* Panel1;
     QLabel* Label3;
     QProgressBar* ProgressBar1;
@@ -73,38 +74,39 @@ public:
     QGroupBox* GroupBox3;
     TImage* Image2; // shows the bitmap buffer: SetPicture with its 32 x 32 picture
     QScrollBar* ScrollBar1;
-    QPushButton* Button1;
-    QPushButton* Button3;
+    QPushButton* Button1; // never shown: the folder chooser clicks it to run the folder-tree extraction
+    QPushButton* Button3; // never shown: the folder chooser clicks it to run the folder-tree conversion
     TAlignPanel* Panel3;
     TImage* Image4;
-    TMemo* Memo1;
+    TMemo* Memo1; // never shown: the folder walks' queue, one folder a line
     TStatusBar* StatusBar1;
 
     // The folder chooser, made with the window and hidden between uses.
     TForm2* Form2;
 
     QMenuBar* MainMenu1;
-    QMenu* N4;
-    QAction* N8;
-    QAction* N9;
-    QAction* N10;
-    QAction* N11;
-    QMenu* N6;
-    QAction* N12;
-    QAction* N13;
-    QMenu* N7;
-    QAction* N14;
-    QAction* N15;
-    QAction* N16;
-    QAction* N18;
+    QMenu* N4;    // "提取图标(&T)"
+    QAction* N8;  // "提取指定文件(&T)"
+    QAction* N9;  // "搜索整个目录(&S)"
+    QAction* N10; // separator
+    QAction* N11; // "退 出(&Exit)"
+    QMenu* N6;    // "转换位图(&Z)"
+    QAction* N12; // "转换指定文件(&Z)"
+    QAction* N13; // "转换整个目录(&M)"
+    QMenu* N7;    // "帮助(&H)"
+    QAction* N14; // "如何使用(&H)"
+    QAction* N15; // "反馈改进意见(&F)"
+    QAction* N16; // "访问Quorrel软件站(&V)"
+    QAction* N18; // "退出(&E)", on the menu bar itself
 
+    // Shown by a right click on Image1 and by the notification-area icon.
     QMenu* PopupMenu1;
-    QAction* n19;
-    QAction* n20;
-    QAction* N5;
-    QAction* N1;
-    QAction* N3;
-    QAction* n21;
+    QAction* n19; // "显示主窗口(&G)"
+    QAction* n20; // "最小化显示(&H)"
+    QAction* N5;  // separator
+    QAction* N1;  // "访问Quorrel站(&V)": clicks N16
+    QAction* N3;  // separator
+    QAction* n21; // "退出(&Exit)": clicks N18
 
     // Image1's picture: the icon preview, and the buffer every extracted icon is saved from.
     IconPreview& Image1Picture() { return image1Picture_; }
@@ -126,12 +128,6 @@ public:
     void N15Click();
     void N16Click();
     void N18Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
     void N1Click();
     void n21Click();
     void n19Click();
@@ -151,7 +147,7 @@ private:
     void CreatePopupMenu();
     void CreateToolbar();
     void CreateStatusBar();
-    QToolButton* CreateSpeedButton(int n, const QString& hint, void (TFrmMain::*handler)());
+    TSpeedButton* CreateSpeedButton(int n, QAction* command, const QString& hint);
 
     // Runs a handler body; a failure ends it and shows the standard error box.
     template <typename Body> void Guarded(Body&& body);

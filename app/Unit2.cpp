@@ -246,9 +246,9 @@ void TForm2::BitBtn1Click()
 {
     hide();
     switch (Tag) {
-    case 0: frmMain_.StaticText2->SetPath(directory_); break;
-    case 1: frmMain_.Button1->click(); break;
-    case 2: frmMain_.Button3->click(); break;
+    case ForOutputFolder: frmMain_.StaticText2->SetPath(directory_); break;
+    case ForTreeExtraction: frmMain_.Button1->click(); break;
+    case ForTreeConversion: frmMain_.Button3->click(); break;
     default: break;
     }
     done(QDialog::Accepted);

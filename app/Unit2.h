@@ -20,8 +20,13 @@ class TForm2 : public QDialog {
 public:
     TForm2(TFrmMain& frmMain, QWidget* parent);
 
-    // 0: the output folder; 1: the folder-tree extraction; 2: the folder-tree conversion.
-    int Tag = 0;
+    // What OK does, by the number its opener puts in Tag.
+    enum TagMode : int {
+        ForOutputFolder = 0,   // the output folder field takes the folder
+        ForTreeExtraction = 1, // Button1 runs the folder-tree extraction from it
+        ForTreeConversion = 2, // Button3 runs the folder-tree conversion from it
+    };
+    int Tag = ForOutputFolder; // the mode, a TagMode; any other number makes OK only hide
 
     QLabel* Label1;
     QListWidget* DirectoryListBox1;

@@ -279,13 +279,14 @@ TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
 {
     TFrmMain& w = OpenWindow();
     struct Case {
-        void (TFrmMain::*handler)();
+        QToolButton* button;         // its click, or
+        void (TFrmMain::*handler)(); // a popup item's handler
         QAction* item;
     } cases[] = {
-        {&TFrmMain::SpeedButton1Click, w.N8},  {&TFrmMain::SpeedButton2Click, w.N9},
-        {&TFrmMain::SpeedButton3Click, w.N12}, {&TFrmMain::SpeedButton4Click, w.N13},
-        {&TFrmMain::SpeedButton5Click, w.N14}, {&TFrmMain::SpeedButton6Click, w.N18},
-        {&TFrmMain::N1Click, w.N16},           {&TFrmMain::n21Click, w.N18},
+        {w.SpeedButton1, nullptr, w.N8},  {w.SpeedButton2, nullptr, w.N9},
+        {w.SpeedButton3, nullptr, w.N12}, {w.SpeedButton4, nullptr, w.N13},
+        {w.SpeedButton5, nullptr, w.N14}, {w.SpeedButton6, nullptr, w.N18},
+        {nullptr, &TFrmMain::N1Click, w.N16}, {nullptr, &TFrmMain::n21Click, w.N18},
     };
     AddressCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
@@ -297,7 +298,13 @@ TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
         if (c.item == w.N9 || c.item == w.N13)
             OnChooser([](TForm2& chooser) { chooser.BitBtn2->click(); });
         w.show();
-        (w.*c.handler)();
+        if (c.button) {
+            // A button is its menu item's own action, not a second one that clicks it.
+            EXPECT_EQ(c.button->defaultAction(), c.item) << c.item->objectName().toStdString();
+            c.button->click();
+        } else {
+            (w.*c.handler)();
+        }
         QObject::disconnect(connection);
         EXPECT_EQ(triggered, 1) << c.item->objectName().toStdString();
     }
@@ -306,6 +313,25 @@ TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
     EXPECT_EQ(dialogs.requests.size(), 2u);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Message);
+}
+
+TEST_F(MainWindow, ToolbarButtonsGreyWithTheirMenuItemsAndKeepTheirPictures)
+{
+    TFrmMain& w = OpenWindow();
+    const std::pair<QToolButton*, QAction*> pairs[] = {{w.SpeedButton1, w.N8},  {w.SpeedButton2, w.N9},
+                                                       {w.SpeedButton3, w.N12}, {w.SpeedButton4, w.N13},
+                                                       {w.SpeedButton5, w.N14}, {w.SpeedButton6, w.N18}};
+    for (const auto& [button, item] : pairs) {
+        const std::string name = button->objectName().toStdString();
+        const QImage glyph = button->icon().pixmap(16, 16).toImage();
+        item->setEnabled(false);
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), glyph) << name;
+        item->setEnabled(true);
+        EXPECT_TRUE(button->isEnabled()) << name;
+        // The picture is the button's alone: N18 on the menu bar would show it instead of its caption.
+        EXPECT_TRUE(item->icon().isNull()) << name;
+    }
 }
 
 TEST_F(MainWindow, ClickingAButtonRunsItsHandler)

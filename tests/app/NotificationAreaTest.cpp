@@ -58,12 +58,19 @@ TEST_F(NotificationArea, ClickWhileShownOrMinimisedResetsNothing)
     TFrmMain& w = OpenWindow();
     GiveNotificationArea(w);
     w.StaticText1->SetPath(root / "chosen.dll");
+    // While shown the click only puts the two items' flags back: turn them round first, so that
+    // what is asserted afterwards is the click's own doing.
+    w.n19->setEnabled(true);
+    w.n20->setEnabled(false);
     w.tray1->Activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.n19->isEnabled());
+    EXPECT_TRUE(w.n20->isEnabled());
     EXPECT_EQ(w.StaticText1->Path(), root / "chosen.dll");
 
     w.showMinimized();
     QApplication::processEvents();
+    ASSERT_TRUE(w.isMinimized());
     w.tray1->Activated(QSystemTrayIcon::Trigger);
     QApplication::processEvents();
     EXPECT_FALSE(w.isMinimized());
