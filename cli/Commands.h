@@ -1,10 +1,11 @@
 #pragma once
-// The commands of brisvane-cli. Each returns the process's exit status.
+// The commands of brisvane-cli, one file each. Each takes its checked command line and returns
+// the process's exit status; a failure that ends it is thrown to main, about `subject`.
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "jobs/GroupExport.h"
+#include "CommandLine.h"
+#include "FailureSubject.h"
 
 namespace brisvane::cli {
 
@@ -12,17 +13,12 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-// With `exportAs`, each group is saved whole or as PNG instead of as the window saves icons.
-int Extract(const std::vector<std::string>& args, const std::optional<ExportOptions>& exportAs = {});
-int List(const std::vector<std::string>& args);
-int ExtractTree(const std::vector<std::string>& args, const std::optional<ExportOptions>& exportAs = {});
-int Convert(const std::vector<std::string>& args);
-int ConvertTree(const std::vector<std::string>& args);
-// The full-quality exports and list --json; nothing when `args` ask for none of them.
-std::optional<int> Export(const std::string& command, const std::vector<std::string>& args);
-extern const char* const ExportUsage;
-int Thumbnail(const std::vector<std::string>& args);
-extern const char* const ThumbnailUsage;
+int Extract(const CommandLine& line, FailureSubject& subject);
+int ExtractTree(const CommandLine& line, FailureSubject& subject);
+int Convert(const CommandLine& line, FailureSubject& subject);
+int ConvertTree(const CommandLine& line, FailureSubject& subject);
+int List(const CommandLine& line, FailureSubject& subject);
+int Thumbnail(const CommandLine& line, FailureSubject& subject);
 
 // Throws EFOpenError unless `path` exists and can be opened for reading as a file.
 void RequireReadableFile(const std::string& path);
@@ -30,8 +26,5 @@ void RequireReadableFile(const std::string& path);
 // The root of a tree command without trailing "/" (the root "/" stays), or nothing after saying
 // on stderr that it is not a folder.
 std::optional<std::string> TreeRoot(const std::string& path);
-
-// Prints "brisvane-cli: message" and a hint to --help on stderr; returns ExitUsage.
-int UsageError(const std::string& message);
 
 } // namespace brisvane::cli

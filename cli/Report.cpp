@@ -17,6 +17,11 @@ void ReportFailure(const std::string& path, const std::string& message)
     std::cerr << "brisvane-cli: " << (named ? message : path + ": " + message) << '\n';
 }
 
+void ReportIcon(const std::string& file, int index, const char* what)
+{
+    std::cerr << "brisvane-cli: " << file << ": icon " << index << ": " << what << '\n';
+}
+
 bool RequireOutputFolder(const std::string& folder)
 {
     struct stat info;

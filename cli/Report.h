@@ -9,9 +9,18 @@
 
 namespace brisvane::cli {
 
+// The failures of a run that do not end it.
+struct SaveCounts {
+    long failed = 0;     // saves that failed
+    long unreadable = 0; // icons or icon files that left nothing to save
+};
+
 // "brisvane-cli: PATH: message" on stderr, or "brisvane-cli: message" when the message already
 // ends with the path ("Cannot open file PATH").
 void ReportFailure(const std::string& path, const std::string& message);
+
+// "brisvane-cli: FILE: icon INDEX: what" on stderr, for an icon that leaves nothing to save.
+void ReportIcon(const std::string& file, int index, const char* what);
 
 // Before any work: the output folder exists, is a folder and may be written. Otherwise says so
 // once, naming it, and gives false.

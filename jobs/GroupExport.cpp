@@ -6,7 +6,6 @@
 #include "GroupPicture.h"
 #include "ImageChoice.h"
 #include "PngWorker.h"
-#include "TreeExtraction.h"
 #include "containers/IconGroupFile.h"
 #include "images/ImageFit.h"
 #include "support/Errors.h"
@@ -46,7 +45,11 @@ constexpr size_t MaxPendingGroups = 8;
 
 std::string ExportFileName(const std::string& folder, const std::string& base, int index, ExportKind kind)
 {
-    return folder + "/" + base + "$" + std::to_string(index) + (kind == ExportKind::Png ? ".png" : ".ico");
+    // The window's icon name, with another extension for a picture.
+    std::string name = IconFileName(folder, base, index);
+    if (kind == ExportKind::Png)
+        name.replace(name.size() - 3, 3, "png");
+    return name;
 }
 
 std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const ExportOptions& options)
@@ -119,24 +122,6 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
     for (; !pending.empty(); pending.pop_front())
         save(pending.front());
     return tally;
-}
-
-IconSaveTally ExportTreeFile(IconSource& source, const std::string& currentDir, const std::string& name,
-                             const std::string& outputFolder, const ExportOptions& options,
-                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks,
-                             int folderFd)
-{
-    if (!ExtensionAccepted(LowerExtension(name), TreeExtractionState{}.ExtensionList))
-        return {};
-    const std::string path = JoinPath(currentDir, name);
-    // Opened by its name in the open folder: the full path may exceed the system's limit.
-    const FileLocation file = FileLocation::In(folderFd, name, path);
-    const int count = source.Count(file);
-    if (count <= 0)
-        return {};
-    if (fileStarted)
-        fileStarted(count);
-    return ExportGroupsOfFile(source, file, count, outputFolder, BaseNameOf(name), options, hooks);
 }
 
 } // namespace brisvane

@@ -1,8 +1,8 @@
 #pragma once
 // The full-quality exports of brisvane-cli: each icon group as a complete icon file of its images
-// as stored, or as one PNG picture. One loop for a single file and for the folder-tree action.
+// as stored, or as one PNG picture. One loop for a single file and, through ExtractTreeFile, for
+// the folder-tree action.
 #include <cstdint>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +21,7 @@ struct ExportOptions {
     int side = 0; // PNG only: 0 for the largest image at its own size, else side x side
 };
 
-// folder + "/" + base + "$" + index + ".ico" or ".png"
+// IconFileName(folder, base, index), ending in ".png" for a PNG export
 std::string ExportFileName(const std::string& folder, const std::string& base, int index, ExportKind kind);
 
 // The bytes of the file for one group, or nothing when it holds no image to write.
@@ -44,13 +44,5 @@ inline IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& s
 {
     return ExportGroupsOfFile(source, FileLocation::Path(sourcePath), count, outputFolder, baseName, options, hooks);
 }
-
-// The folder-tree file action with the tree extraction's rules (extensions "exe,dll", the base
-// name, flat into the output folder). fileStarted is called for a file with icons. The file is
-// opened relative to `folderFd`, the open listing of currentDir.
-IconSaveTally ExportTreeFile(IconSource& source, const std::string& currentDir, const std::string& name,
-                             const std::string& outputFolder, const ExportOptions& options,
-                             const std::function<void(int count)>& fileStarted, const ExportHooks& hooks,
-                             int folderFd = AT_FDCWD);
 
 } // namespace brisvane

@@ -4,9 +4,9 @@
 
 namespace brisvane {
 
-IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
-                              const std::string& currentDir, const std::string& name,
-                              const std::string& outputFolder, const TreeFileHooks& hooks, int folderFd)
+IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, const std::string& currentDir,
+                              const std::string& name, const std::function<void(int iconCount)>& fileStarted,
+                              const TreeFileSave& save, int folderFd)
 {
     state.FileExt = LowerExtension(name);
     if (!ExtensionAccepted(state.FileExt, state.ExtensionList))
@@ -19,13 +19,24 @@ IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtr
         return {};
     state.BaseName = BaseNameOf(name);
     state.IconIndex = 0;
-    if (hooks.fileStarted)
-        hooks.fileStarted(state.IconCount);
-    IconSaveTally tally = SaveIconsOfFile(source, preview, file, outputFolder, state.BaseName,
-                                          state.IconCount, hooks.save);
+    if (fileStarted)
+        fileStarted(state.IconCount);
+    IconSaveTally tally = save(file, state.IconCount, state.BaseName);
     state.IconIndex = state.IconCount;
     state.OutputFileName = tally.lastOutputFileName;
     return tally;
+}
+
+IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
+                              const std::string& currentDir, const std::string& name,
+                              const std::string& outputFolder, const TreeFileHooks& hooks, int folderFd)
+{
+    return ExtractTreeFile(
+        source, state, currentDir, name, hooks.fileStarted,
+        [&](const FileLocation& file, int count, const std::string& baseName) {
+            return SaveIconsOfFile(source, preview, file, outputFolder, baseName, count, hooks.save);
+        },
+        folderFd);
 }
 
 } // namespace brisvane

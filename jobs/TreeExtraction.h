@@ -25,9 +25,19 @@ struct TreeFileHooks {
     IconSaveHooks save;
 };
 
+// Saves the `count` icons of an accepted file, opened as `file`, under `baseName`.
+using TreeFileSave =
+    std::function<IconSaveTally(const FileLocation& file, int count, const std::string& baseName)>;
+
 // Handles one file entry named `name` in `currentDir`, opened relative to `folderFd`, the open
-// listing of currentDir. Returns what the saves did; a file that is not accepted or holds no
+// listing of currentDir: a file whose extension is accepted and that holds icons is handed to
+// `save` after fileStarted. Returns what the saves did; a file that is not accepted or holds no
 // icons returns an empty tally.
+IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, const std::string& currentDir,
+                              const std::string& name, const std::function<void(int iconCount)>& fileStarted,
+                              const TreeFileSave& save, int folderFd = AT_FDCWD);
+
+// The same with the window's saves: each icon through the preview, flat into `outputFolder`.
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
                               const std::string& currentDir, const std::string& name,
                               const std::string& outputFolder, const TreeFileHooks& hooks,

@@ -1,15 +1,11 @@
 // brisvane-cli as a user runs it: the files it writes, what it prints, and its exit status.
-#include <fcntl.h>
-#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "RunCli.h"
 #include "jobs/IconSaveLoop.h"
 #include "jobs/TreeConversion.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -20,74 +16,7 @@ namespace {
 
 using namespace fixtures;
 using testing::TestFolder;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path)
-{
-    const Bytes bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-struct RunOptions {
-    std::string stdoutPath;    // standard output goes here instead of into CliRun::out
-    bool withoutRoot = false;
-    rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes  // run as nobody when the tests run as root, so permissions count
-};
-
-// The arguments as one line, to name a case of a table.
-std::string CommandLine(const std::vector<std::string>& args)
-{
-    std::ostringstream line;
-    for (const auto& a : args)
-        line << a << ' ';
-    return line.str();
-}
-
-// Runs the program with these arguments in `cwd`, no shell in between.
-CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, const RunOptions& options = {})
-{
-    const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(127);
-        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string& outPath = options.stdoutPath.empty() ? out : options.stdoutPath;
-        dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        if (options.withoutRoot && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(127);
-        std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(BRISVANE_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = options.stdoutPath.empty() ? Slurp(out) : "";
-    run.err = Slurp(err);
-    unlink(out.c_str());
-    unlink(err.c_str());
-    return run;
-}
-
-Bytes ThreeIconLibrary()
-{
-    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
-                   {FixtureName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
-                   {FixtureName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
-        .bytes;
-}
+using namespace clitest;
 
 std::vector<std::string> IcoNames(const std::string& folder)
 {

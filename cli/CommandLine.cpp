@@ -1,0 +1,312 @@
+#include "CommandLine.h"
+
+namespace brisvane::cli {
+
+namespace {
+
+// One word after the command, or an option with the word that holds its value.
+struct Word {
+    std::string text;                 // as written
+    const OptionSpec* option = nullptr; // nothing for an operand or a word that names no option
+    bool known = false;               // an option the command has a place for
+    std::optional<std::string> value; // nothing when an option's value is missing
+    bool operand = false;
+};
+
+bool LooksLikeOption(const std::string& word)
+{
+    return word.size() > 1 && word[0] == '-';
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// The row a word spells, preferring one the command takes (both thumbnail and the exports have a
+// --size); `joined` gets a value written into the word.
+const OptionSpec* FindOption(const std::string& word, const CommandSpec* command, std::optional<std::string>& joined)
+{
+    const OptionSpec* found = nullptr;
+    for (const OptionSpec& spec : OptionTable()) {
+        std::optional<std::string> value;
+        if ((spec.shortName && word == spec.shortName) || (spec.longName && word == spec.longName)) {
+        } else if (spec.shortJoined && spec.shortName && StartsWith(word, spec.shortName) &&
+                   word.size() > std::string(spec.shortName).size()) {
+            value = word.substr(std::string(spec.shortName).size());
+        } else if (spec.longJoined && spec.longName && StartsWith(word, std::string(spec.longName) + "=")) {
+            value = word.substr(std::string(spec.longName).size() + 1);
+        } else {
+            continue;
+        }
+        if (!found || (TakenBy(spec, command) && !TakenBy(*found, command))) {
+            found = &spec;
+            joined = value;
+        }
+    }
+    return found;
+}
+
+// A command's job options include the output choices even where it refuses them: those are
+// checked first, with messages of their own.
+bool Known(const OptionSpec& spec, const CommandSpec* command)
+{
+    return TakenBy(spec, command) || (spec.outputChoice && (!command || command->checks == Checks::Job));
+}
+
+std::vector<Word> SplitWords(const std::vector<std::string>& words, const CommandSpec* command)
+{
+    std::vector<Word> split;
+    bool optionsEnded = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        Word word;
+        word.text = words[i];
+        std::optional<std::string> joined;
+        if (!optionsEnded && LooksLikeOption(word.text))
+            word.option = FindOption(word.text, command, joined);
+        if (!word.option) {
+            word.operand = optionsEnded || !LooksLikeOption(word.text);
+            split.push_back(word);
+            continue;
+        }
+        if (word.option->option == Option::EndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        word.known = Known(*word.option, command);
+        if (joined)
+            word.value = joined;
+        else if (word.option->value != Value::None && (word.known || word.option->value == Value::Path) &&
+                 i + 1 < words.size())
+            word.value = words[++i];
+        split.push_back(word);
+    }
+    return split;
+}
+
+// The problem with an option's value, or nothing.
+std::optional<std::string> ValueProblem(const Word& word)
+{
+    const OptionSpec& spec = *word.option;
+    if (spec.value == Value::None)
+        return std::nullopt;
+    if (!word.value)
+        return "option " + word.text + " needs a " + spec.valueName;
+    if (spec.value == Value::Path)
+        return word.value->empty() ? std::optional<std::string>(spec.badValue) : std::nullopt;
+    if (ParseCount(*word.value, spec.maximum))
+        return std::nullopt;
+    return spec.badValue + std::to_string(spec.maximum) + ", not " + *word.value;
+}
+
+std::string WithArticle(const std::string& name)
+{
+    return (std::string("AEIOU").find(name[0]) != std::string::npos ? "an " : "a ") + name;
+}
+
+std::string Needs(const CommandSpec& command)
+{
+    std::string needs = std::string(command.name) + " needs ";
+    for (size_t i = 0; i < command.operands.size(); ++i)
+        needs += (i ? " and " : "") + WithArticle(command.operands[i]);
+    return needs;
+}
+
+std::string Refusal(const CommandSpec* command, const std::string& word)
+{
+    if (command && command->checks == Checks::Thumbnailer)
+        return std::string(command->name) + " does not take " + word;
+    return "unknown option " + word;
+}
+
+bool Present(const std::vector<Word>& words, Option option)
+{
+    for (const Word& word : words)
+        if (word.option && word.option->option == option)
+            return true;
+    return false;
+}
+
+// The output choices of a job command, before its other words: each value, then whether the
+// command takes them, then whether they go together.
+std::optional<std::string> OutputChoiceProblem(const std::vector<Word>& words, const CommandSpec* command,
+                                               const std::string& commandName)
+{
+    for (const Word& word : words)
+        if (word.option && word.option->outputChoice)
+            if (auto problem = ValueProblem(word))
+                return problem;
+    std::vector<const OptionSpec*> choices, taken;
+    for (const OptionSpec& spec : OptionTable())
+        if (spec.outputChoice) {
+            choices.push_back(&spec);
+            if (TakenBy(spec, command))
+                taken.push_back(&spec);
+        }
+    for (const OptionSpec* spec : choices) {
+        if (!Present(words, spec->option) || TakenBy(*spec, command))
+            continue;
+        if (taken.empty()) {
+            std::string names;
+            for (const OptionSpec* choice : choices)
+                names += (names.empty() ? "" : ", ") + Spelling(*choice);
+            return commandName + " takes none of " + names;
+        }
+        if (taken.size() == 1)
+            return commandName + " takes " + Spelling(*taken.front()) + " only";
+        std::string takers;
+        for (const CommandSpec& other : CommandTable())
+            if (TakenBy(*spec, &other))
+                takers += (takers.empty() ? "" : ", ") + std::string(other.name);
+        return Spelling(*spec) + " is an option of " + takers + ", not of " + commandName;
+    }
+    for (const OptionSpec* spec : choices)
+        if (Present(words, spec->option) && spec->excludes != spec->option && Present(words, spec->excludes))
+            return Spelling(*spec) + " and " + Spelling(Spec(spec->excludes)) + " do not go together";
+    for (const OptionSpec* spec : choices)
+        if (Present(words, spec->option) && spec->needs != spec->option && !Present(words, spec->needs))
+            return Spelling(*spec) + " goes with " + Spelling(Spec(spec->needs));
+    return std::nullopt;
+}
+
+// The other words in order, then the operands' count.
+std::optional<std::string> WordProblem(const std::vector<Word>& words, const CommandSpec& command)
+{
+    const bool job = command.checks == Checks::Job;
+    size_t operands = 0;
+    for (const Word& word : words) {
+        if (word.operand) {
+            // A job command's second input is refused where it stands.
+            if (job && ++operands > command.operands.size())
+                return std::string(command.name) + " takes one " + command.operands.front();
+            continue;
+        }
+        if (!word.option || !TakenBy(*word.option, &command)) {
+            if (word.option && word.option->outputChoice && job)
+                continue; // checked already
+            return Refusal(&command, word.text);
+        }
+        if (auto problem = ValueProblem(word))
+            return problem;
+    }
+    std::vector<std::string> given;
+    for (const Word& word : words)
+        if (word.operand)
+            given.push_back(word.text);
+    if (given.size() != command.operands.size() || (job && given.front().empty()))
+        return Needs(command);
+    return std::nullopt;
+}
+
+CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
+{
+    CommandLine line;
+    line.command = command.command;
+    for (const Word& word : words) {
+        if (word.operand) {
+            line.operands.push_back(word.text);
+            continue;
+        }
+        switch (word.option->option) {
+        case Option::Output:
+            line.output = *word.value;
+            break;
+        case Option::Verbose:
+            line.verbose = true;
+            break;
+        case Option::KeepGoing:
+            line.keepGoing = true;
+            break;
+        case Option::Original:
+        case Option::Png:
+            if (!line.exportAs)
+                line.exportAs.emplace();
+            line.exportAs->kind = word.option->option == Option::Png ? ExportKind::Png : ExportKind::Original;
+            break;
+        case Option::Side:
+            break; // below, once the kind is known
+        case Option::Json:
+            line.json = true;
+            break;
+        case Option::ThumbnailSize:
+            line.thumbnailSize = *ParseCount(*word.value, word.option->maximum);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const Word& word : words)
+        if (word.option && word.option->option == Option::Side && line.exportAs)
+            line.exportAs->side = *ParseCount(*word.value, word.option->maximum);
+    return line;
+}
+
+// -h or --help where an option may stand: not after "--", not as the value of a path option,
+// whatever the command.
+bool AsksForHelp(const std::vector<std::string>& words)
+{
+    for (size_t i = 0; i < words.size(); ++i) {
+        for (const OptionSpec& spec : OptionTable()) {
+            const bool spelled = (spec.shortName && words[i] == spec.shortName) || (spec.longName && words[i] == spec.longName);
+            if (!spelled)
+                continue;
+            if (spec.option == Option::EndOfOptions)
+                return false;
+            if (spec.option == Option::Help)
+                return true;
+            if (spec.value == Value::Path)
+                ++i;
+            break;
+        }
+    }
+    return false;
+}
+
+ParsedWords UsageError(std::string message)
+{
+    ParsedWords parsed;
+    parsed.ask = ParsedWords::Ask::UsageError;
+    parsed.usageError = std::move(message);
+    return parsed;
+}
+
+} // namespace
+
+ParsedWords ParseWords(const std::vector<std::string>& words)
+{
+    ParsedWords parsed;
+    if (words.empty())
+        return UsageError("no command given");
+    if (AsksForHelp(words) || words[0] == "help") {
+        parsed.ask = ParsedWords::Ask::Help;
+        return parsed;
+    }
+    if (words[0] == Spelling(Spec(Option::Version))) {
+        parsed.ask = ParsedWords::Ask::Version;
+        return parsed;
+    }
+    const CommandSpec* command = FindCommand(words[0]);
+    const std::vector<Word> split = SplitWords(words, command);
+    if (!command || command->checks == Checks::Job)
+        if (auto problem = OutputChoiceProblem(split, command, words[0]))
+            return UsageError(*problem);
+    if (!command)
+        return UsageError("unknown command " + words[0]);
+    if (auto problem = WordProblem(split, *command))
+        return UsageError(*problem);
+    parsed.line = Collect(split, *command);
+    return parsed;
+}
+
+std::optional<int> ParseCount(const std::string& text, int maximum)
+{
+    // At most 9 digits: below INT_MAX whatever they are.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long value = std::stol(text);
+    if (value < 1 || value > maximum)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+} // namespace brisvane::cli

@@ -1,0 +1,36 @@
+#pragma once
+// The one parser of brisvane-cli's words, driven by the option table.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OptionTable.h"
+#include "jobs/GroupExport.h"
+
+namespace brisvane::cli {
+
+// A command and its options, read and checked: what a command runs with.
+struct CommandLine {
+    Command command = Command::Extract;
+    std::vector<std::string> operands; // as many as the command names
+    std::string output;                // -o; empty when not given
+    bool verbose = false;
+    bool keepGoing = false;
+    bool json = false;
+    std::optional<ExportOptions> exportAs; // --original, or --png with --size
+    int thumbnailSize = 128;               // -s
+};
+
+struct ParsedWords {
+    enum class Ask { Run, Help, Version, UsageError } ask = Ask::Run;
+    CommandLine line;         // for Run
+    std::string usageError;   // for UsageError: the message, without the hint to --help
+};
+
+// `words` are the program's arguments, the command first.
+ParsedWords ParseWords(const std::vector<std::string>& words);
+
+// A decimal number from 1 to `maximum`, digits only; nothing otherwise.
+std::optional<int> ParseCount(const std::string& text, int maximum);
+
+} // namespace brisvane::cli

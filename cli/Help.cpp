@@ -1,0 +1,87 @@
+#include "Help.h"
+
+#include "OptionTable.h"
+
+namespace brisvane::cli {
+
+namespace {
+
+const char* const Commands =
+    "Usage: brisvane-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  extract FILE [-o DIR] [-v]\n"
+    "                         save every icon of an executable, library or icon file as\n"
+    "                         DIR/BASE$i.ico (16 colours, one image each); DIR defaults to\n"
+    "                         the current folder, BASE is the file name up to its first \".\"\n"
+    "                         (empty for a name without one)\n"
+    "  extract-tree DIR [-o DIR] [-v]\n"
+    "                         extract every .exe and .dll below DIR (breadth first, no\n"
+    "                         links below DIR followed) into the one output folder, flat\n"
+    "  convert ICO [-o OUT]   render an icon file as a 32 x 32, 8-bit .bmp (2102 bytes);\n"
+    "                         OUT defaults to the icon's name up to its first \".\" + \"bmp\"\n"
+    "                         (a.b.ico gives a.bmp) in the current folder, or in OUT when\n"
+    "                         OUT is a folder\n"
+    "  convert-tree DIR [-o DIR] [-v] [--keep-going]\n"
+    "                         convert every .ico below DIR into the one output folder; stops\n"
+    "                         at the first icon that cannot be read unless --keep-going\n"
+    "  list FILE              print the number of icons, then one line per icon:\n"
+    "                         index, width, height, bit depth, png or bmp (or none)\n";
+
+const char* const ExitStatus =
+    "Exit status: 0 on success; 1 when an input, an icon or a folder cannot be read,\n"
+    "a save failed or standard output cannot be written; 2 for a usage error.\n";
+
+const char* const Exports =
+    "Full-quality exports:\n"
+    "  extract FILE --original [-o DIR], extract-tree DIR --original [-o DIR]\n"
+    "                         save each icon group whole as DIR/BASE$i.ico: every image\n"
+    "                         as stored (PNG images too), in group order\n"
+    "  extract FILE --png [--size N] [-o DIR], extract-tree DIR --png [--size N] [-o DIR]\n"
+    "                         save each group as DIR/BASE$i.png (RGBA, 8 bits a channel):\n"
+    "                         its largest image, or N x N (1 to 1024) from the image\n"
+    "                         closest above it\n"
+    "  list FILE --json       describe every group as JSON: name, language, images\n";
+
+const char* const Thumbnails =
+    "File-manager thumbnails:\n"
+    "  thumbnail [-s SIZE] INPUT OUTPUT\n"
+    "                         write the first icon of INPUT as an RGBA PNG no larger than\n"
+    "                         SIZE (default 128): the smallest image at least SIZE, scaled\n"
+    "                         down, else the largest at its own size; exits 1 and writes\n"
+    "                         nothing when INPUT has no readable icon\n";
+
+// "  -o, --output PATH      the output folder...": the options with a line of their own.
+std::string OptionLines()
+{
+    constexpr size_t Column = 23;
+    std::string lines;
+    for (const OptionSpec& spec : OptionTable()) {
+        if (!spec.help)
+            continue;
+        std::string names = spec.shortName && spec.longName ? std::string(spec.shortName) + ", " + spec.longName
+                                                            : Spelling(spec);
+        if (spec.value != Value::None) {
+            names += ' ';
+            for (const char* c = spec.valueName; *c; ++c)
+                names += static_cast<char>(*c - 'a' + 'A');
+        }
+        lines += "  " + names + std::string(names.size() < Column ? Column - names.size() : 1, ' ') + spec.help + "\n";
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string HelpText()
+{
+    return std::string(Commands) + "\nOptions:\n" + OptionLines() + "\n" + ExitStatus + "\n" + Exports + "\n" +
+           Thumbnails;
+}
+
+std::string VersionLine()
+{
+    return "brisvane-cli " BRISVANE_VERSION "\n";
+}
+
+} // namespace brisvane::cli

@@ -1,0 +1,120 @@
+// How brisvane-cli reads its words: which mistakes are usage errors and what they say, which
+// checks come first, and the spellings, repeats and orders that run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "RunCli.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane {
+namespace {
+
+using namespace clitest;
+using testing::TestFolder;
+
+TEST(CliWords, UsageErrorsSayWhatIsWrong)
+{
+    TestFolder folder;
+    fixtures::WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    mkdir((folder / "o").c_str(), 0755);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"extract", "lib.dll", "--output=o"}, "unknown option --output=o"},
+        {{"extract", "lib.dll", "-o", ""}, "the output path is empty"},
+        {{"extract", "lib.dll", "--output"}, "option --output needs a path"},
+        {{"extract", "lib.dll", "--keep-going"}, "unknown option --keep-going"},
+        {{"convert", "x.ico", "-v"}, "unknown option -v"},
+        {{"extract", ""}, "extract needs a FILE"},
+        {{"convert"}, "convert needs an ICO"},
+        {{"extract-tree", ".", "o"}, "extract-tree takes one DIR"},
+        {{"extract", "--", "lib.dll", "-o", "o"}, "extract takes one FILE"},
+        {{"extract", "-o", "-h"}, "extract needs a FILE"},           // -h is the path, not a call for help
+        {{"list", "-o", "--png", "lib.dll"}, "unknown option -o"},   // nor is --png, though list refuses -o
+        {{"extract", "lib.dll", "-s", "--json"}, "--json is an option of list, not of extract"}, // -s has no value here
+        // The output choices come first, whatever stands before them.
+        {{"extract", "--bogus", "--size", "0"}, "--size takes a side from 1 to 1024, not 0"},
+        {{"extract", "lib.dll", "--png", "--size=abc"}, "--size takes a side from 1 to 1024, not abc"},
+        {{"extract", "lib.dll", "--png", "--size"}, "option --size needs a side"},
+        {{"extract", "lib.dll", "--json", "--original", "--png"}, "--json is an option of list, not of extract"},
+        {{"extract", "lib.dll", "--png", "--original"}, "--original and --png do not go together"},
+        {{"extract", "lib.dll", "--size", "5"}, "--size goes with --png"},
+        {{"list", "lib.dll", "--size", "5"}, "list takes --json only"},
+        {{"convert", "x.ico", "--size=3"}, "convert takes none of --original, --png, --size, --json"},
+        {{"bogus", "--png"}, "bogus takes none of --original, --png, --size, --json"},
+        {{"bogus", "-x"}, "unknown command bogus"},
+        {{"--", "--help"}, "unknown command --"},
+        // The thumbnailer's own ways: it names itself, and counts its paths after the options.
+        {{"thumbnail", "--png", "lib.dll", "a.png"}, "thumbnail does not take --png"},
+        {{"thumbnail", "-s32", "lib.dll", "a.png"}, "thumbnail does not take -s32"},
+        {{"thumbnail", "a", "b", "c", "-x"}, "thumbnail does not take -x"},
+        {{"thumbnail", "--size=0", "lib.dll", "a.png"}, "the thumbnail size is a whole number from 1 to 65535, not 0"},
+        {{"thumbnail", "lib.dll", "a.png", "-s"}, "option -s needs a size"},
+        {{"thumbnail", "lib.dll"}, "thumbnail needs an INPUT and an OUTPUT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "brisvane-cli: " + c.message + "\nTry 'brisvane-cli --help'.\n");
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lib.dll", "o"}));
+}
+
+TEST(CliWords, SpellingsRepeatsAndOrdersThatRun)
+{
+    TestFolder folder;
+    fixtures::WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    mkdir((folder / "o").c_str(), 0755);
+    const std::string summary = "lib.dll: 3 icons, 3 written, 0 saves failed, 0 unreadable\n";
+    const std::string help = "Usage: brisvane-cli COMMAND";
+    const struct {
+        std::vector<std::string> args;
+        std::string outStart;
+        const char* written; // in o/, or nullptr
+    } cases[] = {
+        {{"extract", "lib.dll", "-o", "nowhere", "-o", "o"}, summary, "o/lib$2.ico"}, // the last -o counts
+        {{"extract", "-oo", "lib.dll"}, summary, "o/lib$0.ico"},
+        {{"extract", "-v", "--verbose", "lib.dll", "-o", "o"}, "o/lib$0.ico <- lib.dll\n", nullptr},
+        {{"extract", "--png", "lib.dll", "--size", "2000x", "--size=16"}, "", nullptr}, // every --size is checked
+        {{"extract", "lib.dll", "--png", "--size", "99", "--size=16", "-o", "o"}, summary, "o/lib$1.png"},
+        {{"list", "--json", "--", "lib.dll"}, "[\n {\"index\": 0,", nullptr},
+        {{"extract", "--size", "--help"}, help, nullptr}, // a number is never -h: help
+        {{"thumbnail", "-s", "-h"}, help, nullptr},
+        {{"help", "extract"}, help, nullptr},
+        {{"bogus", "lib.dll", "-h"}, help, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.outStart.empty() ? 2 : 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        if (c.written) {
+            EXPECT_FALSE(fixtures::ReadFile(folder / c.written).empty()) << c.written;
+        }
+    }
+    const auto png = fixtures::ReadFile(folder / "o/lib$1.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png[19], 16); // the last --size: 16 wide
+}
+
+TEST(CliWords, HelpListsTheOptionsOfTheTable)
+{
+    TestFolder folder;
+    const CliRun run = RunCli({"--help"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\nOptions:\n"
+                           "  -o, --output PATH      the output folder (it must exist), or convert's bitmap\n"
+                           "  -v, --verbose          list every file written, and every folder not entered\n"
+                           "  --                     ends the options: what follows is the input\n"
+                           "  -h, --help             show this help\n"
+                           "  --version              show the version\n"
+                           "\nExit status: "),
+              std::string::npos)
+        << run.out;
+}
+
+} // namespace
+} // namespace brisvane

@@ -1,0 +1,34 @@
+#pragma once
+// Runs brisvane-cli as a user does, no shell in between, and the inputs the CLI tests share.
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "tests/fixtures/FixtureBuilder.h"
+
+namespace brisvane::clitest {
+
+using fixtures::Bytes;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string stdoutPath;    // standard output goes here instead of into CliRun::out
+    bool withoutRoot = false;  // run as nobody when the tests run as root, so permissions count
+    rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes
+};
+
+// The arguments as one line, to name a case of a table.
+std::string CommandLine(const std::vector<std::string>& args);
+
+// Runs the program with these arguments in `cwd`.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, const RunOptions& options = {});
+
+// Three groups: a 32 x 32 24-bit bitmap, a 16 x 16 4-bit one named APP, a 48 x 48 PNG.
+Bytes ThreeIconLibrary();
+
+} // namespace brisvane::clitest
