@@ -63,15 +63,23 @@ ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, Byt
 
 // --- executables' groups ----------------------------------------------------------------------
 
-std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
+std::optional<ExecutableGroups::ReadGroup> ExecutableGroups::ReadGroupAt(int index) const
 {
     const auto stored = StoredGroupAt(index);
     if (!stored)
         return std::nullopt;
-    const auto bytes = GroupBytes(*file_, stored->data);
+    auto bytes = GroupBytes(*file_, stored->data);
     if (!bytes)
         return std::nullopt;
-    const auto id = ChosenIdOfGroup(ByteView(*bytes));
+    return ReadGroup{*stored, std::move(*bytes)};
+}
+
+std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
+{
+    const auto read = ReadGroupAt(index);
+    if (!read)
+        return std::nullopt;
+    const auto id = ChosenIdOfGroup(ByteView(read->bytes));
     if (!id)
         return std::nullopt;
     return ImageOf(*id);
@@ -79,23 +87,20 @@ std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
 
 std::optional<IconGroup> ExecutableGroups::Group(int index) const
 {
-    const auto stored = StoredGroupAt(index);
-    if (!stored)
+    const auto read = ReadGroupAt(index);
+    if (!read)
         return std::nullopt;
-    const auto bytes = GroupBytes(*file_, stored->data);
-    if (!bytes)
-        return std::nullopt;
-    const ByteView group(*bytes);
+    const ByteView group(read->bytes);
     const uint16_t count = group.U16(IconDirectoryHeader::Count);
     if (count == 0 || !group.Has(IconDirectoryHeader::Size, uint64_t{count} * GroupEntry::Size))
         return std::nullopt;
-    auto name = NameOf(stored->nameKey);
+    auto name = NameOf(read->stored.nameKey);
     if (!name)
         return std::nullopt;
 
     IconGroup result;
     result.name = std::move(*name);
-    result.language = stored->language;
+    result.language = read->stored.language;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t entry = IconDirectoryHeader::Size + uint64_t{i} * GroupEntry::Size;
         GroupImage image;

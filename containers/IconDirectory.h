@@ -88,6 +88,14 @@ protected:
     ImageBlock BlockOf(const FileSpan& span) const { return ImageBlock(file_, span.offset, span.length, span.length); }
 
     std::shared_ptr<const ByteSource> file_;
+
+private:
+    struct ReadGroup {
+        StoredGroup stored;
+        std::vector<uint8_t> bytes; // the header and all of the entries, no more
+    };
+    // Nothing when the format gives the group no data or not even a header is there.
+    std::optional<ReadGroup> ReadGroupAt(int index) const;
 };
 
 // An icon file holds one icon: its directory is the group.
