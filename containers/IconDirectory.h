@@ -92,7 +92,7 @@ protected:
 private:
     struct ReadGroup {
         StoredGroup stored;
-        std::vector<uint8_t> bytes; // the header and all of the entries, no more
+        std::vector<uint8_t> bytes; // the header and the entries it counts, no more (fewer where the data ends)
     };
     // Nothing when the format gives the group no data or not even a header is there.
     std::optional<ReadGroup> ReadGroupAt(int index) const;
