@@ -3,6 +3,40 @@
 #include <algorithm>
 
 namespace brisvane {
+namespace {
+
+// The first 8 bytes of the entry at `entry`, or EReadError.
+std::array<uint8_t, IconEntryHead::Size> EntryHead(ByteView directory, uint64_t entry)
+{
+    const ByteView head = directory.Sub(entry, IconEntryHead::Size);
+    std::array<uint8_t, IconEntryHead::Size> bytes{};
+    std::copy_n(head.data(), bytes.size(), bytes.begin());
+    return bytes;
+}
+
+// A group's header and all of its entries, no more; nothing when not even the header is there.
+std::optional<std::vector<uint8_t>> GroupBytes(const ByteSource& file, const FileSpan& span)
+{
+    if (span.length < IconDirectoryHeader::Size)
+        return std::nullopt;
+    const uint64_t needed =
+        IconDirectoryHeader::Size + uint64_t{file.U16(span.offset + IconDirectoryHeader::Count)} * GroupEntry::Size;
+    return file.Bytes(span.offset, static_cast<size_t>(std::min(span.length, needed)));
+}
+
+// The id of the image the choice rule picks, when the group has at least one entry and all of
+// them are present.
+std::optional<uint16_t> ChosenIdOfGroup(ByteView group)
+{
+    const uint16_t count = group.U16(IconDirectoryHeader::Count);
+    if (count == 0)
+        return std::nullopt;
+    const size_t chosen = ChooseIconEntry(
+        ReadIconEntrySizes(group, IconDirectoryHeader::Size, count, GroupEntry::Size), IconReference{});
+    return group.U16(IconDirectoryHeader::Size + chosen * GroupEntry::Size + GroupEntry::Id);
+}
+
+} // namespace
 
 std::vector<IconEntrySize> ReadIconEntrySizes(ByteView directory, uint64_t first, uint32_t count,
                                               uint32_t entrySize)
@@ -13,17 +47,123 @@ std::vector<IconEntrySize> ReadIconEntrySizes(ByteView directory, uint64_t first
     sizes.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t at = first + uint64_t{i} * entrySize;
-        sizes.push_back({directory.U8(at), directory.U8(at + 1), directory.U16(at + 2)});
+        sizes.push_back({directory.U8(at + IconEntryHead::Width), directory.U8(at + IconEntryHead::Height),
+                         directory.U16(at + IconEntryHead::ColorCount)});
     }
     return sizes;
 }
 
 ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, ByteView directory, uint64_t entry)
 {
-    const uint32_t size = directory.U32(entry + 8);
-    const uint32_t offset = directory.U32(entry + 12);
+    const uint32_t size = directory.U32(entry + IconFileEntry::BytesInRes);
+    const uint32_t offset = directory.U32(entry + IconFileEntry::ImageOffset);
     const uint64_t stored = offset < file->Size() ? std::min<uint64_t>(size, file->Size() - offset) : 0;
     return ImageBlock(file, offset, stored, size);
+}
+
+// --- executables' groups ----------------------------------------------------------------------
+
+std::optional<ExecutableGroups::ReadGroup> ExecutableGroups::ReadGroupAt(int index) const
+{
+    const auto stored = StoredGroupAt(index);
+    if (!stored)
+        return std::nullopt;
+    auto bytes = GroupBytes(*file_, stored->data);
+    if (!bytes)
+        return std::nullopt;
+    return ReadGroup{*stored, std::move(*bytes)};
+}
+
+std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
+{
+    const auto read = ReadGroupAt(index);
+    if (!read)
+        return std::nullopt;
+    const auto id = ChosenIdOfGroup(ByteView(read->bytes));
+    if (!id)
+        return std::nullopt;
+    return ImageOf(*id);
+}
+
+std::optional<IconGroup> ExecutableGroups::Group(int index) const
+{
+    const auto read = ReadGroupAt(index);
+    if (!read)
+        return std::nullopt;
+    const ByteView group(read->bytes);
+    const uint16_t count = group.U16(IconDirectoryHeader::Count);
+    if (count == 0 || !group.Has(IconDirectoryHeader::Size, uint64_t{count} * GroupEntry::Size))
+        return std::nullopt;
+    auto name = NameOf(read->stored.nameKey);
+    if (!name)
+        return std::nullopt;
+
+    IconGroup result;
+    result.name = std::move(*name);
+    result.language = read->stored.language;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t entry = IconDirectoryHeader::Size + uint64_t{i} * GroupEntry::Size;
+        GroupImage image;
+        image.entry = EntryHead(group, entry);
+        image.id = group.U16(entry + GroupEntry::Id);
+        image.block = ImageOf(image.id);
+        result.images.push_back(std::move(image));
+    }
+    return result;
+}
+
+// --- icon files -------------------------------------------------------------------------------
+
+std::unique_ptr<IconFileIcons> IconFileIcons::Read(std::shared_ptr<const ByteSource> file)
+{
+    if (file->U16(IconDirectoryHeader::Type) != IconDirectoryHeader::IconType ||
+        file->U16(IconDirectoryHeader::Count) < 1)
+        return nullptr;
+    return std::unique_ptr<IconFileIcons>(new IconFileIcons(std::move(file)));
+}
+
+namespace {
+
+// The count the directory was read by, not read again: the file may have changed since.
+uint32_t EntriesIn(const std::vector<uint8_t>& directory)
+{
+    return static_cast<uint32_t>((directory.size() - IconDirectoryHeader::Size) / IconFileEntry::Size);
+}
+
+} // namespace
+
+std::vector<uint8_t> IconFileIcons::Directory() const
+{
+    const uint16_t count = file_->U16(IconDirectoryHeader::Count);
+    return file_->Bytes(0, IconDirectoryHeader::Size + size_t{count} * IconFileEntry::Size);
+}
+
+std::optional<ImageBlock> IconFileIcons::ChosenBlock(int) const
+{
+    const std::vector<uint8_t> directory = Directory();
+    const ByteView view(directory);
+    const uint32_t count = EntriesIn(directory);
+    const size_t chosen = ChooseIconEntry(
+        ReadIconEntrySizes(view, IconDirectoryHeader::Size, count, IconFileEntry::Size), IconReference{});
+    return IconFileEntryBlock(file_, view, IconDirectoryHeader::Size + chosen * IconFileEntry::Size);
+}
+
+std::optional<IconGroup> IconFileIcons::Group(int) const
+{
+    const std::vector<uint8_t> directory = Directory();
+    const ByteView view(directory);
+    const uint32_t count = EntriesIn(directory);
+    IconGroup result;
+    result.name.id = 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t entry = IconDirectoryHeader::Size + uint64_t{i} * IconFileEntry::Size;
+        GroupImage image;
+        image.entry = EntryHead(view, entry);
+        image.id = static_cast<uint16_t>(i + 1);
+        image.block = IconFileEntryBlock(file_, view, entry);
+        result.images.push_back(std::move(image));
+    }
+    return result;
 }
 
 } // namespace brisvane

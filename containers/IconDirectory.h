@@ -1,16 +1,49 @@
 #pragma once
-// What icon directories share, in icon files and in executables' groups: the entries' sizes for
-// the choice rule, and an icon file entry's image block.
+// What icon directories share, in icon files and in executables' groups: the header and entry
+// layouts, the entries' sizes for the choice rule, an icon file entry's image block, the one
+// reading of a group resource for PE and NE files alike, and an icon file as a container.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ChooseIconEntry.h"
+#include "ContainerGroup.h"
 #include "images/ImageBlock.h"
 #include "support/ByteSource.h"
 #include "support/ByteView.h"
 
 namespace brisvane {
+
+// ICONDIR, and GRPICONDIR in an executable: the header both kinds of directory start with.
+namespace IconDirectoryHeader {
+constexpr uint64_t Type = 2;  // idType: 1 for icons
+constexpr uint64_t Count = 4; // idCount
+constexpr uint64_t Size = 6;  // the entries follow
+constexpr uint16_t IconType = 1;
+} // namespace IconDirectoryHeader
+
+// The first 8 bytes, alike in both kinds of entry.
+namespace IconEntryHead {
+constexpr uint64_t Width = 0;      // bWidth
+constexpr uint64_t Height = 1;     // bHeight
+constexpr uint64_t ColorCount = 2; // bColorCount, read with bReserved as one word
+constexpr uint64_t Size = 8;       // through wPlanes and wBitCount
+} // namespace IconEntryHead
+
+// ICONDIRENTRY, in an icon file.
+namespace IconFileEntry {
+constexpr uint64_t BytesInRes = 8;   // dwBytesInRes
+constexpr uint64_t ImageOffset = 12; // dwImageOffset, from the start of the file
+constexpr uint64_t Size = 16;
+} // namespace IconFileEntry
+
+// GRPICONDIRENTRY, in an executable's group resource.
+namespace GroupEntry {
+constexpr uint64_t Id = 12; // nId: the RT_ICON resource holding the image
+constexpr uint64_t Size = 14;
+} // namespace GroupEntry
 
 // Width byte, height byte and colour word of `count` entries of `entrySize` bytes from `first`.
 // Throws EReadError when they are not all there.
@@ -20,5 +53,66 @@ std::vector<IconEntrySize> ReadIconEntrySizes(ByteView directory, uint64_t first
 // The block an icon file's 16-byte entry at `entry` of `directory` names in `file`: its size and
 // offset as stored; a block running past the end of the file reads zeros there.
 ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, ByteView directory, uint64_t entry);
+
+// Bytes of a file.
+struct FileSpan {
+    uint64_t offset;
+    uint64_t length;
+};
+
+// A group resource as an executable stores it: where its bytes lie, its first stored language
+// (0 where the format has none) and what its format finds the group's name by.
+struct StoredGroup {
+    FileSpan data;
+    uint16_t language;
+    uint32_t nameKey;
+};
+
+// PE and NE files both store a group as a directory whose entries name their images by resource
+// id; only where the groups, names and images lie differs, and that is all a format answers.
+class ExecutableGroups : public IconContainer {
+public:
+    std::optional<ImageBlock> ChosenBlock(int index) const final;
+    std::optional<IconGroup> Group(int index) const final;
+
+protected:
+    explicit ExecutableGroups(std::shared_ptr<const ByteSource> file) : file_(std::move(file)) {}
+
+    // Group `index`, or nothing when the format gives it no data.
+    virtual std::optional<StoredGroup> StoredGroupAt(int index) const = 0;
+    // The name a group's name key gives, or nothing when it lies outside the file.
+    virtual std::optional<ResourceName> NameOf(uint32_t nameKey) const = 0;
+    // The image with resource id `id`, or nothing when there is none.
+    virtual std::optional<ImageBlock> ImageOf(uint16_t id) const = 0;
+
+    ImageBlock BlockOf(const FileSpan& span) const { return ImageBlock(file_, span.offset, span.length, span.length); }
+
+    std::shared_ptr<const ByteSource> file_;
+
+private:
+    struct ReadGroup {
+        StoredGroup stored;
+        std::vector<uint8_t> bytes; // the header and the entries it counts, no more (fewer where the data ends)
+    };
+    // Nothing when the format gives the group no data or not even a header is there.
+    std::optional<ReadGroup> ReadGroupAt(int index) const;
+};
+
+// An icon file holds one icon: its directory is the group.
+class IconFileIcons : public IconContainer {
+public:
+    // Nothing unless the file is an icon file with at least one entry; EReadError for fewer than 6 bytes.
+    static std::unique_ptr<IconFileIcons> Read(std::shared_ptr<const ByteSource> file);
+
+    int Count() const override { return 1; }
+    std::optional<ImageBlock> ChosenBlock(int index) const override;
+    std::optional<IconGroup> Group(int index) const override;
+
+private:
+    explicit IconFileIcons(std::shared_ptr<const ByteSource> file) : file_(std::move(file)) {}
+    std::vector<uint8_t> Directory() const; // the header and every entry it counts, or EReadError
+
+    std::shared_ptr<const ByteSource> file_;
+};
 
 } // namespace brisvane

@@ -14,8 +14,8 @@ namespace {
 
 void CheckType(ByteView bytes)
 {
-    const uint16_t type = bytes.U16(2);
-    if (type != 0 && type != 1)
+    const uint16_t type = bytes.U16(IconDirectoryHeader::Type);
+    if (type != 0 && type != IconDirectoryHeader::IconType)
         throw EInvalidGraphic::Icon();
 }
 
@@ -26,15 +26,16 @@ LoadedIconFile LoadIconFile(const FileLocation& location)
     auto file = PositionalFile::Open(location);
     if (!file)
         throw EFOpenError(location.path);
-    if (file->Size() < 6)
+    if (file->Size() < IconDirectoryHeader::Size)
         throw EReadError();
     LoadedIconFile loaded;
-    loaded.directory = file->Bytes(0, 6);
-    CheckType(ByteView(loaded.directory.data(), 6));
+    loaded.directory = file->Bytes(0, IconDirectoryHeader::Size);
+    const ByteView header(loaded.directory);
+    CheckType(header);
     // As many entries as the file holds; decoding finds out whether they are all there.
-    const uint64_t entries = std::min<uint64_t>(16 * uint64_t{ByteView(loaded.directory.data(), 6).U16(4)},
-                                                file->Size() - 6);
-    const std::vector<uint8_t> rest = file->Bytes(6, static_cast<size_t>(entries));
+    const uint64_t entries = std::min<uint64_t>(IconFileEntry::Size * uint64_t{header.U16(IconDirectoryHeader::Count)},
+                                                file->Size() - IconDirectoryHeader::Size);
+    const std::vector<uint8_t> rest = file->Bytes(IconDirectoryHeader::Size, static_cast<size_t>(entries));
     loaded.directory.insert(loaded.directory.end(), rest.begin(), rest.end());
     loaded.file = std::move(file);
     return loaded;
@@ -42,19 +43,21 @@ LoadedIconFile LoadIconFile(const FileLocation& location)
 
 DecodedIcon DecodeIconFile(const LoadedIconFile& icon)
 {
-    const ByteView directory(icon.directory.data(), icon.directory.size());
+    const ByteView directory(icon.directory);
     try {
         CheckType(directory);
-        if (directory.U16(2) == 0)
+        if (directory.U16(IconDirectoryHeader::Type) == 0)
             return {DefaultApplicationIcon(), 0, 0};
 
-        const uint16_t count = directory.U16(4);
+        const uint16_t count = directory.U16(IconDirectoryHeader::Count);
         if (count == 0)
             throw EInvalidGraphic::Icon(); // a directory cut short throws EReadError below
-        const uint64_t entry =
-            6 + 16 * uint64_t{ChooseIconEntry(ReadIconEntrySizes(directory, 6, count, 16), IconReference{})};
-        const int width = directory.U8(entry);
-        const int height = directory.U8(entry + 1);
+        const uint64_t entry = IconDirectoryHeader::Size +
+                               IconFileEntry::Size * uint64_t{ChooseIconEntry(
+                                   ReadIconEntrySizes(directory, IconDirectoryHeader::Size, count, IconFileEntry::Size),
+                                   IconReference{})};
+        const int width = directory.U8(entry + IconEntryHead::Width);
+        const int height = directory.U8(entry + IconEntryHead::Height);
         if (width == 0 || height == 0)
             throw EInvalidGraphic::Icon();
 
@@ -72,7 +75,7 @@ DecodedIcon DecodeIconFile(ByteView stored)
 {
     LoadedIconFile icon;
     icon.file = std::make_shared<MemoryByteSource>(stored);
-    icon.directory.assign(stored.data(), stored.data() + std::min<size_t>(stored.size(), 6 + 16 * 65535));
+    icon.directory.assign(stored.data(), stored.data() + std::min<size_t>(stored.size(), IconDirectoryHeader::Size + IconFileEntry::Size * 65535));
     return DecodeIconFile(icon);
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "IconIndex.h"
+#include "ContainerGroup.h"
 
 namespace brisvane {
 

@@ -91,12 +91,7 @@ void SampleInto(IconImage& image, const DibLayout& layout, const std::array<Rgb,
             case 1: color = table[read(row + sx / 8) >> (7 - sx % 8) & 1]; break;
             case 4: color = table[sx % 2 ? read(row + sx / 2) & 0x0F : read(row + sx / 2) >> 4]; break;
             case 8: color = table[read(row + sx)]; break;
-            case 16: {
-                const unsigned word = read(row + 2 * sx) | read(row + 2 * sx + 1) << 8;
-                auto widen = [](unsigned v) { return static_cast<uint8_t>(v << 3 | v >> 2); };
-                color = {widen(word >> 10 & 31), widen(word >> 5 & 31), widen(word & 31)};
-                break;
-            }
+            case 16: color = Rgb555(static_cast<uint16_t>(read(row + 2 * sx) | read(row + 2 * sx + 1) << 8)); break;
             case 24: color = {read(row + 3 * sx + 2), read(row + 3 * sx + 1), read(row + 3 * sx)}; break;
             default:
                 color = {read(row + 4 * sx + 2), read(row + 4 * sx + 1), read(row + 4 * sx)};

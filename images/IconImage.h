@@ -17,6 +17,14 @@ struct Rgb {
     }
 };
 
+// A 16-bit bitmap pixel (5 bits each of red, green, blue, from the top; the top bit unused) in
+// 8-bit channels: each 5-bit value repeats its top bits below, so 31 widens to 255.
+inline Rgb Rgb555(uint16_t word)
+{
+    auto widen = [](unsigned v) { return static_cast<uint8_t>(v << 3 | v >> 2); };
+    return {widen(word >> 10 & 31u), widen(word >> 5 & 31u), widen(word & 31u)};
+}
+
 struct IconImage {
     int width = 0;
     int height = 0;
@@ -53,11 +61,8 @@ inline Rgb IconImage::PixelColor(int x, int y) const
         return fromTable(x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
     case 8:
         return fromTable(row[x]);
-    case 16: {
-        unsigned word = row[2 * x] | row[2 * x + 1] << 8;
-        auto widen = [](unsigned v) { return static_cast<uint8_t>(v << 3 | v >> 2); };
-        return {widen(word >> 10 & 31), widen(word >> 5 & 31), widen(word & 31)};
-    }
+    case 16:
+        return Rgb555(static_cast<uint16_t>(row[2 * x] | row[2 * x + 1] << 8));
     case 24:
         return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
     default:

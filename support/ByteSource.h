@@ -22,6 +22,10 @@ public:
     bool Has(uint64_t offset, uint64_t length) const { return offset <= Size() && length <= Size() - offset; }
     // The bytes, or EReadError.
     std::vector<uint8_t> Bytes(uint64_t offset, size_t length) const;
+    // Little-endian numbers, or EReadError.
+    uint8_t U8(uint64_t offset) const;
+    uint16_t U16(uint64_t offset) const;
+    uint32_t U32(uint64_t offset) const;
 };
 
 // Bytes somebody else owns and keeps alive for as long as the source is used.

@@ -3,6 +3,7 @@
 // length first, by subtraction so that nothing can overflow; running out of bytes throws EReadError.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Errors.h"
 
@@ -12,6 +13,9 @@ class ByteView {
 public:
     ByteView() = default;
     ByteView(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    // Bytes a vector holds, for as long as the vector is left alone.
+    explicit ByteView(const std::vector<uint8_t>& bytes) : data_(bytes.data()), size_(bytes.size()) {}
+    explicit ByteView(std::vector<uint8_t>&&) = delete; // would outlive its bytes
 
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }

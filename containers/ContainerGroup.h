@@ -1,0 +1,44 @@
+#pragma once
+// What every container yields for an icon group, and the queries every container answers: an
+// executable's resource groups and an icon file's one directory alike.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "images/ImageBlock.h"
+
+namespace brisvane {
+
+// The name of a resource: a number, or a name as the file stores it.
+struct ResourceName {
+    std::optional<uint16_t> id; // a numbered resource
+    std::u16string utf16;       // a PE name, as stored (UTF-16LE, possibly unpaired surrogates)
+    std::string bytes;          // an NE name, as stored
+};
+
+struct GroupImage {
+    std::array<uint8_t, 8> entry{};  // the directory entry's first 8 bytes: width, height, colours, reserved, planes, bit count
+    uint16_t id = 0;                 // the image's resource id (for an icon file: its entry's position, from 1)
+    std::optional<ImageBlock> block; // nothing when no image has that id
+};
+
+struct IconGroup {
+    ResourceName name;              // for an icon file: id 1
+    uint16_t language = 0;          // the first stored language; 0 for NE and icon files
+    std::vector<GroupImage> images; // in group order
+};
+
+// A container the index recognised. Queries take an index below Count() and may throw
+// EReadError for a file cut short since it was parsed.
+class IconContainer {
+public:
+    virtual ~IconContainer() = default;
+    virtual int Count() const = 0;
+    // The block the choice rule picks for 32 x 32 on a true-colour display.
+    virtual std::optional<ImageBlock> ChosenBlock(int index) const = 0;
+    virtual std::optional<IconGroup> Group(int index) const = 0;
+};
+
+} // namespace brisvane
