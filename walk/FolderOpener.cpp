@@ -66,11 +66,27 @@ FolderOpener::~FolderOpener()
         close(held.fd);
 }
 
-int FolderOpener::Open(size_t i)
+int FolderOpener::OpenRoot(const std::string& path, dev_t& device)
+{
+    const int fd = OpenPath(path);
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    if (fd >= 0)
+        device = info.st_dev;
+    return fd;
+}
+
+int FolderOpener::Open(size_t i, dev_t& device)
 {
     const FolderQueue::Line& line = queue_.At(i);
     if (line.parent == FolderQueue::NoParent)
-        return OpenPath(line.name);
+        return OpenRoot(line.name, device);
+    device = line.device; // what the listing saw, and checked against on opening
     const auto parent = held_.find(line.parent);
     int fd;
     if (parent != held_.end()) {

@@ -5,6 +5,8 @@
 // entered, so each folder costs one open however deep it lies.
 #include <cstddef>
 #include <map>
+#include <string>
+#include <sys/types.h>
 
 #include "FolderQueue.h"
 
@@ -19,7 +21,8 @@ public:
 
     // A new descriptor of line i's folder, the caller's to close; -1 with errno set when it cannot
     // be opened, ESTALE when something else now stands under its name. Lines are opened in order.
-    int Open(size_t i);
+    // `device` receives the folder's device.
+    int Open(size_t i, dev_t& device);
     // Line i, open as `fd`, queued the lines [first, end) as its subfolders.
     void Listed(size_t i, int fd, size_t first, size_t end);
 
@@ -29,6 +32,7 @@ private:
         size_t lastChild;
     };
     int OpenChild(int parentFd, size_t i) const;
+    static int OpenRoot(const std::string& path, dev_t& device);
     int Reopen(size_t i) const;
     void Release(size_t line);
 

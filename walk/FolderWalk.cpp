@@ -16,18 +16,15 @@ class FolderListing {
 public:
     FolderListing(FolderOpener& opener, size_t line)
     {
-        const int fd = opener.Open(line);
+        const int fd = opener.Open(line, device_);
         if (fd < 0) {
             error_ = errno;
             return;
         }
-        struct stat info;
-        if (fstat(fd, &info) != 0 || !(dir_ = fdopendir(fd))) {
+        if (!(dir_ = fdopendir(fd))) {
             error_ = errno;
             close(fd);
-            return;
         }
-        device_ = info.st_dev;
     }
     ~FolderListing()
     {
