@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -238,8 +239,18 @@ void TForm2::ShowModal()
         const QRect area = (parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen())->availableGeometry();
         const QSize outer = frameGeometry().size().expandedTo(size());
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    } else {
+        // A window manager hands a withdrawn window back with its inside where its frame was, and
+        // Qt takes that for the window's place; the frame goes back where the user last saw it.
+        move(lastPlace_);
     }
     exec();
+}
+
+void TForm2::hideEvent(QHideEvent* event)
+{
+    lastPlace_ = frameGeometry().topLeft();
+    QDialog::hideEvent(event);
 }
 
 void TForm2::BitBtn1Click()
