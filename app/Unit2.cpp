@@ -241,15 +241,16 @@ void TForm2::ShowModal()
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     } else {
         // A window manager hands a withdrawn window back with its inside where its frame was, and
-        // Qt takes that for the window's place; the frame goes back where the user last saw it.
-        move(lastPlace_);
+        // Qt's idea of the frame goes stale with it; placing the inside, which the manager leaves
+        // where it is asked to be, puts the dialog back where the user last saw it.
+        setGeometry(QRect(lastPlace_, size()));
     }
     exec();
 }
 
 void TForm2::hideEvent(QHideEvent* event)
 {
-    lastPlace_ = frameGeometry().topLeft();
+    lastPlace_ = mapToGlobal(QPoint(0, 0)); // asks the display, not Qt's own bookkeeping
     QDialog::hideEvent(event);
 }
 

@@ -63,7 +63,7 @@ private:
     std::vector<std::string> drives_;
     std::map<std::string, std::string> driveFolders_; // a drive's last folder in this run
     bool shownBefore_ = false;
-    QPoint lastPlace_; // the top-left corner of its frame when it last went away
+    QPoint lastPlace_; // where its inside stood on the screen when it last went away
 };
 
 } // namespace brisvane::app
