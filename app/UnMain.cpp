@@ -367,6 +367,15 @@ void TFrmMain::UpdateHideItem()
     n20->setEnabled(trayAvailable_ && !n19->isEnabled());
 }
 
+void TFrmMain::TrayAvailabilityChanged(bool available)
+{
+    trayAvailable_ = available;
+    if (!available && n19->isEnabled())
+        n19Click(); // hidden, with no icon left to come back from
+    else
+        UpdateHideItem();
+}
+
 void TFrmMain::n19Click()
 {
     Guarded([&] {

@@ -174,6 +174,8 @@ private:
     // Hiding needs the notification-area icon to come back from: n20 is offered only while the
     // window is shown and the desktop has a notification area.
     void UpdateHideItem();
+    // A window hidden to a notification area that has gone would be out of reach: it comes back.
+    void TrayAvailabilityChanged(bool available);
 };
 
 // The help box's twelve lines, with Windows line ends.

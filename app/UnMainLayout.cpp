@@ -300,10 +300,7 @@ void TFrmMain::CreatePopupMenu()
     tray1 = new platform::TantTaskbarIcon(ProgramIcon(), ApplicationTitle(), PopupMenu1, this);
     tray1->setParent(this);
     tray1->OnClick = [this] { n19Click(); };
-    tray1->OnAvailabilityChanged = [this](bool available) {
-        trayAvailable_ = available;
-        UpdateHideItem();
-    };
+    tray1->OnAvailabilityChanged = [this](bool available) { TrayAvailabilityChanged(available); };
     trayAvailable_ = tray1->Available();
     UpdateHideItem();
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });

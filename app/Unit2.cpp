@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -238,8 +239,19 @@ void TForm2::ShowModal()
         const QRect area = (parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen())->availableGeometry();
         const QSize outer = frameGeometry().size().expandedTo(size());
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    } else {
+        // A window manager hands a withdrawn window back with its inside where its frame was, and
+        // Qt's idea of the frame goes stale with it; placing the inside, which the manager leaves
+        // where it is asked to be, puts the dialog back where the user last saw it.
+        setGeometry(QRect(lastPlace_, size()));
     }
     exec();
+}
+
+void TForm2::hideEvent(QHideEvent* event)
+{
+    lastPlace_ = mapToGlobal(QPoint(0, 0)); // asks the display, not Qt's own bookkeeping
+    QDialog::hideEvent(event);
 }
 
 void TForm2::BitBtn1Click()

@@ -51,6 +51,9 @@ public:
     // The drive box's drives, as it lists them.
     const std::vector<std::string>& Drives() const { return drives_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void FillList();
     void ShowFolderInLabel();
@@ -60,6 +63,7 @@ private:
     std::vector<std::string> drives_;
     std::map<std::string, std::string> driveFolders_; // a drive's last folder in this run
     bool shownBefore_ = false;
+    QPoint lastPlace_; // where its inside stood on the screen when it last went away
 };
 
 } // namespace brisvane::app

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QWidget>
+#include <utility>
 
 namespace brisvane::platform {
 namespace {
@@ -55,7 +56,7 @@ void TantTaskbarIcon::Activated(QSystemTrayIcon::ActivationReason reason)
 
 void TantTaskbarIcon::CheckAvailability()
 {
-    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool available = isAvailable_();
     if (available)
         tray_.show(); // again after a notification area came back
     if (available == available_)
@@ -63,6 +64,12 @@ void TantTaskbarIcon::CheckAvailability()
     available_ = available;
     if (OnAvailabilityChanged)
         OnAvailabilityChanged(available);
+}
+
+void TantTaskbarIcon::SetAvailabilityCheck(std::function<bool()> isAvailable)
+{
+    isAvailable_ = std::move(isAvailable);
+    CheckAvailability();
 }
 
 } // namespace brisvane::platform

@@ -31,12 +31,16 @@ public:
     void Activated(QSystemTrayIcon::ActivationReason reason);
     // Looks again whether there is a notification area (a timer does it every two seconds).
     void CheckAvailability();
+    // Where the notification area is looked for; the desktop's unless a test gives its own.
+    // Looks at once.
+    void SetAvailabilityCheck(std::function<bool()> isAvailable);
 
 private:
     QSystemTrayIcon tray_;
     QTimer watch_;
     QMenu* popupMenu_;
     QWidget* foreground_;
+    std::function<bool()> isAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     bool available_ = false;
 };
 

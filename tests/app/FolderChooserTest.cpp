@@ -77,6 +77,47 @@ TEST_F(FolderChooser, OkHidesThenActsOnTheCurrentFolderByMode)
     }
 }
 
+TEST_F(FolderChooser, KeepsItsPlaceAcrossEveryShowingInEveryMode)
+{
+    TFrmMain& w = OpenWindow();
+    TForm2& chooser = *w.Form2;
+    // A window manager withdraws a hidden window by putting its inside where its frame was.
+    const auto withdraw = [&] { chooser.setGeometry(QRect(chooser.frameGeometry().topLeft(), chooser.size())); };
+    struct Case {
+        void (TFrmMain::*opener)();
+        bool asks; // the command's question comes after OK; answered No
+    } cases[] = {
+        {&TFrmMain::Button2Click, false},
+        {&TFrmMain::N9Click, true},
+        {&TFrmMain::N13Click, true},
+    };
+    QPoint place;
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(step);
+        if (c.asks)
+            boxes.AnswerNo();
+        OnChooser([&](TForm2& shown) {
+            if (step > 0)
+                EXPECT_EQ(shown.frameGeometry().topLeft(), place);
+            // The user drags it somewhere new, then presses OK.
+            shown.move(shown.frameGeometry().topLeft() + QPoint(7, 3 + step));
+            place = shown.frameGeometry().topLeft();
+            shown.BitBtn1->click();
+        });
+        (w.*c.opener)();
+        withdraw();
+        // Shown again in the same mode and left with No: still where OK left it.
+        OnChooser([&](TForm2& shown) {
+            EXPECT_EQ(shown.frameGeometry().topLeft(), place);
+            shown.BitBtn2->click();
+        });
+        (w.*c.opener)();
+        withdraw();
+        ++step;
+    }
+}
+
 TEST_F(FolderChooser, NoEscAndTheCloseBoxChangeNothing)
 {
     TFrmMain& w = OpenWindow();

@@ -79,6 +79,35 @@ TEST_F(NotificationArea, ClickWhileShownOrMinimisedResetsNothing)
     EXPECT_TRUE(w.n20->isEnabled());
 }
 
+TEST_F(NotificationArea, HiddenWindowComesBackWhenTheNotificationAreaGoes)
+{
+    TFrmMain& w = OpenWindow();
+    bool area = true;
+    w.tray1->SetAvailabilityCheck([&] { return area; });
+    const std::string system = w.StaticText1->Path();
+    w.StaticText1->SetPath(root / "chosen.dll");
+    w.n20->trigger();
+    ASSERT_FALSE(w.isVisible());
+    // Its host stops: the next look (the icon's watch) finds no notification area.
+    area = false;
+    w.tray1->CheckAvailability();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.n19->isEnabled());
+    EXPECT_FALSE(w.n20->isEnabled()); // no hiding until one is back
+    EXPECT_EQ(w.StaticText1->Path(), system); // a showing from hidden, as from the icon
+    area = true;
+    w.tray1->CheckAvailability();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.n20->isEnabled());
+    // Going while the window is shown only takes hiding away.
+    w.StaticText1->SetPath(root / "chosen.dll");
+    area = false;
+    w.tray1->CheckAvailability();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.n20->isEnabled());
+    EXPECT_EQ(w.StaticText1->Path(), root / "chosen.dll");
+}
+
 TEST_F(NotificationArea, ExitFromTheIconsMenuWhileHiddenEndsTheProgram)
 {
     TFrmMain& w = OpenWindow();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/TrayIcon.h"
 
@@ -50,6 +51,24 @@ TEST(TrayIcon, NoNotificationAreaOffscreen)
     QWidget window;
     TantTaskbarIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
     EXPECT_FALSE(tray.Available());
+}
+
+TEST(TrayIcon, ReportsEachComingAndGoingOfTheNotificationAreaOnce)
+{
+    QWidget window;
+    TantTaskbarIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
+    std::vector<bool> reported;
+    tray.OnAvailabilityChanged = [&](bool available) { reported.push_back(available); };
+    bool area = true;
+    tray.SetAvailabilityCheck([&] { return area; }); // looks at once
+    tray.CheckAvailability();
+    area = false;
+    tray.CheckAvailability();
+    tray.CheckAvailability();
+    area = true;
+    tray.CheckAvailability();
+    EXPECT_EQ(reported, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(tray.Available());
 }
 
 } // namespace
