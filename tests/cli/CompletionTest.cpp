@@ -1,4 +1,4 @@
-// The shell completions of brisvane-cli, run in bash (with bash-completion) and fish on a folder of
+// The shell completions of brisvane-cli, run in bash (with bash-completion), fish and zsh on a folder of
 // sample files: the candidates for a few command lines, and every command and option of the CLI's
 // option table offered where the parser takes it.
 #include <algorithm>
@@ -79,6 +79,23 @@ Candidates FishCandidates(const std::string& folder, const std::string& line)
     const std::string script = "source $argv[1]; or exit 1; complete -C$argv[2] | string replace -r '\\t.*' ''";
     return Lines("cd " + Quoted(folder) + " && fish --no-config -c " + Quoted(script) + " " +
                  Quoted(CompletionFile("BRISVANE_FISH_COMPLETION", BRISVANE_FISH_COMPLETION)) + " " + Quoted(line));
+}
+
+// zsh's for each line in its folder, with the completion functions of BRISVANE_ZSH_COMPLETIONS (a
+// folder) or the source tree's.
+std::vector<Candidates> ZshCandidates(const std::vector<std::pair<std::string, std::string>>& folderAndLine,
+                                      const std::string& scratch)
+{
+    std::string command = "zsh -f " + Quoted(BRISVANE_ZSH_CAPTURE) + " " +
+                          Quoted(CompletionFile("BRISVANE_ZSH_COMPLETIONS", BRISVANE_ZSH_COMPLETIONS)) + " " +
+                          Quoted(scratch + "/candidates");
+    for (const auto& [folder, line] : folderAndLine)
+        command += " " + Quoted(folder) + " " + Quoted(line);
+    Lines(command);
+    std::vector<Candidates> candidates;
+    for (size_t i = 1; i <= folderAndLine.size(); ++i)
+        candidates.push_back(Lines("cat " + Quoted(scratch + "/candidates." + std::to_string(i))));
+    return candidates;
 }
 
 class Completion : public ::testing::Test {
@@ -185,6 +202,32 @@ TEST_F(Completion, FishOffersTheCommandsAndOptionsOfTheOptionTable)
     }
     EXPECT_EQ(FishCandidates(folder.path(), "brisvane-cli convert-tree "), Candidates{"sub/"});
     EXPECT_EQ(FishCandidates(folder.path(), "brisvane-cli extract c.exe -o "), Candidates{"sub/"});
+}
+
+// zsh, like fish, knows "--" itself, and offers the files starting with "-" beside the options.
+TEST_F(Completion, ZshOffersTheCommandsAndOptionsOfTheOptionTable)
+{
+    const std::string empty = folder / "sub";
+    std::vector<std::pair<std::string, std::string>> lines{
+        {empty, "brisvane-cli "},
+        {empty, "brisvane-cli -"},
+        {folder.path(), "brisvane-cli convert "},
+        {folder.path(), "brisvane-cli convert-tree "},
+        {folder.path(), "brisvane-cli extract c.exe -o "},
+    };
+    std::vector<Candidates> expected{
+        CommandNames(), OptionsBeforeCommand(), {"a.ico", "b.ICO", "sub"}, {"sub"}, {"sub"},
+    };
+    for (const CommandSpec& command : CommandTable()) {
+        lines.emplace_back(empty, std::string("brisvane-cli ") + command.name + " -");
+        expected.push_back(OptionsOf(command));
+        expected.back().erase(Spelling(Spec(Option::EndOfOptions)));
+    }
+    testing::TestFolder scratch;
+    const std::vector<Candidates> got = ZshCandidates(lines, scratch.path());
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << lines[i].second;
 }
 
 } // namespace
