@@ -90,7 +90,7 @@ void OpenWithDialogs::Open(TFrmMain& window, const std::string& file)
 {
     answer_ = file;
     window.N8->trigger();
-    answer_.reset(); // unused only if the handler never asked
+    answer_.reset(); // still set only when the handler ended before asking
 }
 
 namespace {
