@@ -3,6 +3,11 @@
 // and the standard error box every handler ends in when it fails.
 #include <QString>
 #include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileDialogs.h"
 
 class QApplication;
 class QWidget;
@@ -12,6 +17,8 @@ class MessageBoxes;
 }
 
 namespace brisvane::app {
+
+class TFrmMain;
 
 // Names the program on the desktop and captions the error and help boxes.
 void SetApplicationTitle(const QString& title);
@@ -26,5 +33,30 @@ QString FontFace(const QString& windowsFont);
 
 // The application's standard error box for a failure that ended a handler.
 void ShowException(platform::MessageBoxes& boxes, QWidget* parent, const std::exception& failure);
+
+// The file the window was started with (`brisvane FILE`, as "Open with" in a file manager runs
+// it) goes through the one command that opens a file, "提取指定文件": its dialog is answered with
+// the file, once, and the handler does the rest as for a file the user chose there. Every other
+// question goes to the dialogs themselves.
+class OpenWithDialogs : public platform::FileDialogs {
+public:
+    explicit OpenWithDialogs(platform::FileDialogs& dialogs) : dialogs_(dialogs) {}
+    std::optional<std::string> OpenFile(QWidget* parent, const platform::OpenFileRequest& request) override;
+    std::optional<std::string> SaveFile(QWidget* parent, const platform::SaveFileRequest& request) override;
+
+    // Clicks N8 with `file` as the dialog's answer.
+    void Open(TFrmMain& window, const std::string& file);
+    // Opens `file` from the event loop once the window is on the screen, where a user's click
+    // would come from.
+    void OpenWhenShown(TFrmMain& window, const std::string& file);
+
+private:
+    platform::FileDialogs& dialogs_;
+    std::optional<std::string> answer_;
+};
+
+// The words after the program's name, less Qt's own options, are `[--] [FILE]`: the file as the
+// dialog gives one, an absolute path, or nothing. Set `problem` for other words.
+std::optional<std::string> FileArgument(const std::vector<std::string>& words, std::string& problem);
 
 } // namespace brisvane::app

@@ -1,7 +1,10 @@
-// brisvane: the program's entry. It opens the main window and runs until the window closes.
+// brisvane: the program's entry. It opens the main window, extracts the file it was given as if
+// chosen in "提取指定文件", and runs until the window closes.
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Application.h"
 #include "UnMain.h"
@@ -23,12 +26,22 @@ int main(int argc, char** argv)
     const platform::FontConfigWarmUp fonts;
     QApplication application(argc, argv);
     app::PrepareApplication(application);
+    // QApplication has taken its own options out of argv; the rest are the program's.
+    std::string problem;
+    const std::optional<std::string> file = app::FileArgument(std::vector<std::string>(argv + 1, argv + argc), problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "brisvane: %s\nUsage: brisvane [FILE]\n", problem.c_str());
+        return 2;
+    }
     app::SetApplicationTitle(QStringLiteral("Brisvane V2.3"));
 
-    platform::QtFileDialogs dialogs;
+    platform::QtFileDialogs qtDialogs;
+    app::OpenWithDialogs dialogs(qtDialogs);
     platform::QtMessageBoxes boxes;
     app::TFrmMain FrmMain({dialogs, boxes, platform::SystemFolders::OfThisProgram()});
 
     FrmMain.show();
+    if (file)
+        dialogs.OpenWhenShown(FrmMain, *file);
     return application.exec();
 }

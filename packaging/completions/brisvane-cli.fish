@@ -1,0 +1,31 @@
+# fish completion for brisvane-cli. The commands and each command's options follow
+# cli/OptionTable.cpp; tests/cli/CompletionTest.cpp fails when they part.
+
+set -l commands extract extract-tree convert convert-tree list thumbnail
+set -l before_command "not __fish_seen_subcommand_from $commands"
+set -l reads_any "__fish_seen_subcommand_from extract list thumbnail; and not __fish_prev_arg_in -o --output -s --size"
+complete -c brisvane-cli -f
+
+complete -c brisvane-cli -n $before_command -a extract -d 'save every icon of a file as 16-colour .ico files'
+complete -c brisvane-cli -n $before_command -a extract-tree -d 'extract every .exe and .dll below a folder'
+complete -c brisvane-cli -n $before_command -a convert -d 'render an icon file as a 32 x 32 .bmp'
+complete -c brisvane-cli -n $before_command -a convert-tree -d 'convert every .ico below a folder'
+complete -c brisvane-cli -n $before_command -a list -d 'list the icons of a file'
+complete -c brisvane-cli -n $before_command -a thumbnail -d 'write a file manager thumbnail'
+complete -c brisvane-cli -n $before_command -l version -d 'show the version'
+complete -c brisvane-cli -s h -l help -d 'show the help'
+
+# What each command reads: any file, an icon file (listed first, as fish does), or a folder.
+complete -c brisvane-cli -n $reads_any -F
+complete -c brisvane-cli -n '__fish_seen_subcommand_from convert' -a '(__fish_complete_suffix .ico)'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract-tree convert-tree' -a '(__fish_complete_directories)'
+
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree convert-tree' -s o -l output -x -a '(__fish_complete_directories)' -d 'the output folder'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from convert' -s o -l output -x -a '(__fish_complete_suffix .bmp)' -d 'the bitmap, or its folder'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree convert-tree' -s v -l verbose -d 'list every file written'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from convert-tree' -l keep-going -d 'go on past an icon that cannot be read'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l original -d 'save each icon group whole'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l png -d 'save each group as a PNG'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l size -x -d 'the side of the PNG, 1 to 1024'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from list' -l json -d 'describe every group as JSON'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from thumbnail' -s s -l size -x -d 'the thumbnail size'
