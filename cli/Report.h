@@ -1,6 +1,7 @@
 #pragma once
-// What the commands tell the user: failures naming their file, the folders a walk did not enter,
-// and the files a run wrote over its own earlier ones.
+// What the commands tell the user: failures naming their file, a bounded number of lines about
+// one file's icons, the folders a walk did not enter, and the files a run wrote over its own
+// earlier ones.
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -33,7 +34,7 @@ class IconLines {
 public:
     // `beforeMessage` clears a progress line.
     IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage);
-    void Icon(int index, const std::string& what);                        // as ReportIcon
+    void Icon(int index, const std::string& what);                     // as ReportIcon
     void Failure(const std::string& path, const std::string& message); // as ReportFailure
     void End();
 
