@@ -11,34 +11,36 @@ IconSaves::IconSaves(const std::optional<ExportOptions>& exportAs, const std::st
 IconSaveTally IconSaves::Save(IconSource& source, const FileLocation& sourceFile, int count, int passes,
                               const std::string& outputFolder, const std::string& baseName)
 {
-    auto nothingSaved = [this](int index, const char* what) {
+    IconLines lines(file_, outputs_.Verbose(), beforeMessage_);
+    auto nothingSaved = [&](int index, const std::string& what) {
         ++counts_.unreadable;
-        if (beforeMessage_)
-            beforeMessage_();
-        ReportIcon(file_, index, what);
+        lines.Icon(index, what);
     };
     auto saved = [this](const std::string& path) { outputs_.Saved(path, file_); };
-    auto failed = [this](const std::string& path, const std::string& message) {
+    auto failed = [&](const std::string& path, const std::string& message) {
         ++counts_.failed;
-        if (beforeMessage_)
-            beforeMessage_();
-        ReportFailure(path, message);
+        lines.Failure(path, message);
     };
+    IconSaveTally tally;
     if (exportAs_) {
         ExportHooks hooks;
         hooks.saved = saved;
         hooks.failed = failed;
         hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
-        return ExportGroupsOfFile(source, sourceFile, count, outputFolder, baseName, *exportAs_, hooks);
+        hooks.unreadable = nothingSaved;
+        tally = ExportGroupsOfFile(source, sourceFile, count, outputFolder, baseName, *exportAs_, hooks);
+    } else {
+        IconSaveHooks hooks;
+        hooks.afterPut = [&](int index) {
+            if (index < count && preview_.IsEmpty())
+                nothingSaved(index, "no readable image");
+        };
+        hooks.saved = saved;
+        hooks.failed = failed;
+        tally = SaveIconsOfFile(source, preview_, sourceFile, outputFolder, baseName, passes, hooks);
     }
-    IconSaveHooks hooks;
-    hooks.afterPut = [&](int index) {
-        if (index < count && preview_.IsEmpty())
-            nothingSaved(index, "no readable image");
-    };
-    hooks.saved = saved;
-    hooks.failed = failed;
-    return SaveIconsOfFile(source, preview_, sourceFile, outputFolder, baseName, passes, hooks);
+    lines.End();
+    return tally;
 }
 
 } // namespace brisvane::cli

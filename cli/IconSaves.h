@@ -1,7 +1,7 @@
 #pragma once
 // How extract and extract-tree save one file's icons, as the window does or exported whole or as
 // PNG, and what they say about it: each save recorded, each failed save and each icon that
-// leaves nothing to save reported and counted.
+// leaves nothing to save counted and reported, up to IconLinesPerFile lines a file without -v.
 #include <functional>
 #include <optional>
 #include <string>

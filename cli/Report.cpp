@@ -17,9 +17,47 @@ void ReportFailure(const std::string& path, const std::string& message)
     std::cerr << "brisvane-cli: " << (named ? message : path + ": " + message) << '\n';
 }
 
-void ReportIcon(const std::string& file, int index, const char* what)
+void ReportIcon(const std::string& file, int index, const std::string& what)
 {
     std::cerr << "brisvane-cli: " << file << ": icon " << index << ": " << what << '\n';
+}
+
+IconLines::IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage)
+    : file_(file), all_(all), beforeMessage_(beforeMessage)
+{
+}
+
+bool IconLines::Shows()
+{
+    if (!all_ && shown_ >= IconLinesPerFile) {
+        ++held_;
+        return false;
+    }
+    ++shown_;
+    if (beforeMessage_)
+        beforeMessage_();
+    return true;
+}
+
+void IconLines::Icon(int index, const std::string& what)
+{
+    if (Shows())
+        ReportIcon(file_, index, what);
+}
+
+void IconLines::Failure(const std::string& path, const std::string& message)
+{
+    if (Shows())
+        ReportFailure(path, message);
+}
+
+void IconLines::End()
+{
+    if (held_ == 0)
+        return;
+    if (beforeMessage_)
+        beforeMessage_();
+    std::cerr << "brisvane-cli: " << file_ << ": ... and " << held_ << " more (-v lists them all)\n";
 }
 
 bool RequireOutputFolder(const std::string& folder)

@@ -1,6 +1,8 @@
 #pragma once
-// What the commands tell the user: failures naming their file, the folders a walk did not enter,
-// and the files a run wrote over its own earlier ones.
+// What the commands tell the user: failures naming their file, a bounded number of lines about
+// one file's icons, the folders a walk did not enter, and the files a run wrote over its own
+// earlier ones.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -20,7 +22,30 @@ struct SaveCounts {
 void ReportFailure(const std::string& path, const std::string& message);
 
 // "brisvane-cli: FILE: icon INDEX: what" on stderr, for an icon that leaves nothing to save.
-void ReportIcon(const std::string& file, int index, const char* what);
+void ReportIcon(const std::string& file, int index, const std::string& what);
+
+// Lines about one input file's icons (nothing to save, failed saves) shown before the rest are
+// only counted: a small file can declare a hundred thousand empty groups.
+constexpr long IconLinesPerFile = 20;
+
+// The lines about the icons of one input file: the first IconLinesPerFile of them, or all with
+// `all` (-v); End then says "brisvane-cli: FILE: ... and N more (-v lists them all)".
+class IconLines {
+public:
+    // `beforeMessage` clears a progress line.
+    IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage);
+    void Icon(int index, const std::string& what);                     // as ReportIcon
+    void Failure(const std::string& path, const std::string& message); // as ReportFailure
+    void End();
+
+private:
+    bool Shows();
+
+    const std::string& file_;
+    bool all_;
+    const std::function<void()>& beforeMessage_;
+    long shown_ = 0, held_ = 0;
+};
 
 // Before any work: the output folder exists, is a folder and may be written. Otherwise says so
 // once, naming it, and gives false.
@@ -51,6 +76,7 @@ public:
     // Records a save of `output` made from `source`; with verbose, prints
     // "OUTPUT <- SOURCE" or "OUTPUT <- SOURCE, replacing the one from EARLIER".
     void Saved(const std::string& output, const std::string& source);
+    bool Verbose() const { return verbose_; }
 
     long Written() const { return written_; }
     long Replaced() const { return replaced_; }

@@ -8,9 +8,11 @@
 
 namespace brisvane::cli {
 
-int Thumbnail(const CommandLine& line, FailureSubject&)
+int Thumbnail(const CommandLine& line, FailureSubject& subject)
 {
     const std::string& input = line.operands[0];
+    const std::string& output = line.operands[1];
+    subject.Name(input);
     RequireReadableFile(input);
     IconSource source;
     const auto png = FileThumbnail(source, input, line.thumbnailSize);
@@ -18,7 +20,9 @@ int Thumbnail(const CommandLine& line, FailureSubject&)
         std::cerr << "brisvane-cli: " << input << ": no readable icon\n";
         return ExitFailed;
     }
-    WriteWholeFile(line.operands[1], png->data(), png->size());
+    subject.Name(output);
+    WriteWholeFile(output, png->data(), png->size());
+    subject.Clear();
     return ExitOk;
 }
 

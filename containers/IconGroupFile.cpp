@@ -6,18 +6,33 @@
 
 namespace brisvane {
 
+namespace {
+
+bool Kept(const GroupImage& image)
+{
+    return image.block && image.block->StoredSize() != 0;
+}
+
+} // namespace
+
+uint64_t IconFileSize(const IconGroup& group)
+{
+    uint64_t total = IconDirectoryHeader::Size;
+    for (const GroupImage& image : group.images)
+        if (Kept(image))
+            total += IconFileEntry::Size + image.block->StoredSize();
+    return total;
+}
+
 std::optional<std::vector<uint8_t>> AssembleIconFile(const IconGroup& group)
 {
+    const uint64_t total = IconFileSize(group);
+    if (total > MaxIconFileSize)
+        throw EOutOfMemory();
     std::vector<const GroupImage*> kept;
-    uint64_t total = IconDirectoryHeader::Size;
-    for (const GroupImage& image : group.images) {
-        if (!image.block || image.block->StoredSize() == 0)
-            continue;
-        kept.push_back(&image);
-        total += IconFileEntry::Size + image.block->StoredSize();
-        if (total > MaxIconFileSize)
-            throw EOutOfMemory();
-    }
+    for (const GroupImage& image : group.images)
+        if (Kept(image))
+            kept.push_back(&image);
     if (kept.empty())
         return std::nullopt;
 

@@ -1,6 +1,7 @@
 #include "GroupExport.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "GroupPicture.h"
@@ -35,8 +36,14 @@ struct PendingGroup {
     std::optional<IconGroup> group;
     std::optional<std::vector<uint8_t>> bytes;
     std::future<std::optional<std::vector<uint8_t>>> decoded; // when a job makes the bytes
-    std::exception_ptr failure;
+    std::optional<std::string> unreadable; // why the source could not give the group
 };
+
+// The icon file's bound in words, for a group above it.
+std::string AboveTheBound()
+{
+    return "group larger than " + std::to_string(MaxIconFileSize >> 20) + " MiB";
+}
 
 // Groups read ahead of the one being saved; each PNG job holds a few hundred kilobytes.
 constexpr size_t MaxPendingGroups = 8;
@@ -72,21 +79,30 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
     PngWorker worker; // declared after `pending`: its jobs end before their futures go
     auto save = [&](PendingGroup& p) {
         tally.lastOutputFileName = p.path;
+        // Whatever fails before the write is the source's, reported under its icon; only the
+        // write itself is the output's failed save.
+        std::optional<std::vector<uint8_t>> bytes = std::move(p.bytes);
         try {
-            if (p.failure)
-                std::rethrow_exception(p.failure);
-            std::optional<std::vector<uint8_t>> bytes = std::move(p.bytes);
             if (p.decoded.valid()) {
                 worker.WaitFor(p.decoded);
                 bytes = p.decoded.get();
                 if (!bytes)
                     bytes = GroupPicture(*p.group, rule);
             }
-            if (!bytes) {
-                if (hooks.nothingToWrite)
-                    hooks.nothingToWrite(p.index);
-                return;
-            }
+        } catch (const std::exception& failure) {
+            p.unreadable = FailureMessage(failure);
+        }
+        if (p.unreadable) {
+            if (hooks.unreadable)
+                hooks.unreadable(p.index, *p.unreadable);
+            return;
+        }
+        if (!bytes) {
+            if (hooks.nothingToWrite)
+                hooks.nothingToWrite(p.index);
+            return;
+        }
+        try {
             WriteWholeFile(p.path, bytes->data(), bytes->size());
             ++tally.written;
             if (hooks.saved)
@@ -103,7 +119,9 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
         p.path = ExportFileName(outputFolder, baseName, index, options.kind);
         try {
             p.group = source.Group(sourceFile, index);
-            if (p.group && png) {
+            if (p.group && !png && IconFileSize(*p.group) > MaxIconFileSize) {
+                p.unreadable = AboveTheBound();
+            } else if (p.group && png) {
                 PreparedPicture prepared = PreparePicture(*p.group, rule, true);
                 p.bytes = std::move(prepared.bytes);
                 if (prepared.job)
@@ -111,8 +129,8 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
             } else if (p.group) {
                 p.bytes = ExportGroup(*p.group, options);
             }
-        } catch (const std::exception&) {
-            p.failure = std::current_exception();
+        } catch (const std::exception& failure) {
+            p.unreadable = FailureMessage(failure);
         }
         if (pending.size() >= MaxPendingGroups) {
             save(pending.front());

@@ -31,6 +31,9 @@ struct ExportHooks {
     std::function<void(const std::string& path)> saved;
     std::function<void(const std::string& path, const std::string& message)> failed;
     std::function<void(int index)> nothingToWrite; // a missing group, or one without a usable image
+    // The source could not give group `index`: a read cut short, memory, or a bound the group is
+    // above. Nothing is written for it, and it is no failed save.
+    std::function<void(int index, const std::string& message)> unreadable;
 };
 
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to

@@ -38,6 +38,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
             _exit(127);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit memory{options.memoryLimit, options.memoryLimit};
+        setrlimit(RLIMIT_AS, &memory);
         const std::string& outPath = options.stdoutPath.empty() ? out : options.stdoutPath;
         dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);

@@ -20,6 +20,7 @@ struct RunOptions {
     std::string stdoutPath;    // standard output goes here instead of into CliRun::out
     bool withoutRoot = false;  // run as nobody when the tests run as root, so permissions count
     rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes
+    rlim_t memoryLimit = RLIM_INFINITY;   // at most this much address space
 };
 
 // The arguments as one line, to name a case of a table.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "jobs/GroupExport.h"
 #include "jobs/TreeConversion.h"
 #include "jobs/TreeExtraction.h"
 #include "support/Errors.h"
@@ -130,6 +131,39 @@ TEST(Faults, InputsChangingBetweenListingAndRead)
     }
     struct stat info;
     EXPECT_NE(stat((folder / "out/cut.bmp").c_str(), &info), 0);
+}
+
+// A source cut short while its groups are exported: the read that fails is the source's, under
+// its icon, and no failed save of the output it would have made.
+TEST(Faults, ASourceCutShortDuringAnExportIsTheSourcesFailure)
+{
+    TestFolder folder;
+    Bytes damaged = MakePng(48, 48, [](int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 5 + y * 700); });
+    damaged[damaged.size() - 30] ^= 0x55; // inside the image data: the header still reads
+    const std::string path = folder / "cut.dll";
+    WriteFile(path, MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                            {FixtureName{2, {}}, {Entry(SolidDib(512, 32, {0, 255, 0}), 2, 0, 0), Entry(damaged, 3, 48, 48)}}})
+                        .bytes);
+    IconSource source;
+    std::vector<std::string> events;
+    ExportHooks hooks;
+    // Group 1 was read with group 0; its damaged PNG sends it back to the file after this, for
+    // the bitmap's rows beyond the first MiB, which no earlier read brought in.
+    hooks.saved = [&](const std::string& saved) {
+        events.push_back("saved " + NameOf(saved));
+        truncate(path.c_str(), 0x400);
+    };
+    hooks.failed = [&](const std::string& failed, const std::string& message) {
+        events.push_back("failed " + NameOf(failed) + ": " + message);
+    };
+    hooks.unreadable = [&](int index, const std::string& message) {
+        events.push_back("icon " + std::to_string(index) + ": " + message);
+    };
+    const IconSaveTally tally =
+        ExportGroupsOfFile(source, path, source.Count(path), folder.path(), "cut", {ExportKind::Png, 40}, hooks);
+    EXPECT_EQ(events, (std::vector<std::string>{"saved cut$0.png", "icon 1: Stream read error"}));
+    EXPECT_EQ(tally.failed, 0);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cut$0.png", "cut.dll"}));
 }
 
 } // namespace

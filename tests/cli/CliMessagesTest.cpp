@@ -1,0 +1,205 @@
+// What brisvane-cli says when something goes wrong: nothing half written on standard output,
+// each message under the file it is about and counted under its heading, a bound named as a
+// bound, and no more than a stated number of lines about the icons of one file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "RunCli.h"
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane {
+namespace {
+
+using namespace fixtures;
+using testing::TestFolder;
+using namespace clitest;
+
+// A PNG block whose stored bytes run on for 24 MiB past its end: reading it needs more memory
+// than RunOptions::memoryLimit below leaves.
+Bytes HugePng()
+{
+    Bytes png = MakePng(48, 48, [](int, int) { return 0xFF00FF00u; });
+    png.resize(png.size() + (24u << 20));
+    return png;
+}
+
+constexpr rlim_t MemoryLimit = 16u << 20;
+
+RunOptions UnderMemoryLimit()
+{
+    RunOptions options;
+    options.memoryLimit = MemoryLimit;
+    return options;
+}
+
+// Group 0 a small bitmap, group 1 the huge PNG.
+Bytes HugeSecondGroup()
+{
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
+                   {FixtureName{2, {}}, {Entry(HugePng(), 2, 48, 48)}}})
+        .bytes;
+}
+
+// One group naming the same 1 MiB image 65 times: as an icon file, more than 64 MiB.
+Bytes GroupAboveTheBound()
+{
+    std::vector<IconEntry> entries{Entry(Bytes(1u << 20, 0x5A), 1)};
+    entries.resize(65, Entry({}, 1)); // the same id again, its block stored once
+    return MakePe({{FixtureName{1, {}}, entries}}).bytes;
+}
+
+// A library whose group directory claims 99 named entries besides its one numbered group, none
+// of them a readable icon: the one group there is names an image that is not. (Such a file of a
+// few kilobytes can claim 131070.)
+Bytes EmptyGroupFlood()
+{
+    PeFile pe = MakePe({{FixtureName{1, {}}, {Entry({}, 1)}}});
+    Put16(pe.bytes, pe.groupNameEntries - 4, 99);
+    return pe.bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The listing is made whole before any of it is written: a failure part-way leaves standard
+// output empty, and names the file.
+TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
+{
+    TestFolder folder;
+    WriteFile(folder / "big.dll", HugeSecondGroup());
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list", "--json", "big.dll"}, {"list", "big.dll"}}) {
+        SCOPED_TRACE(CommandLine(args));
+        const CliRun whole = RunCli(args, folder.path());
+        EXPECT_EQ(whole.status, 0) << whole.err;
+        EXPECT_NE(whole.out, "");
+        const CliRun cut = RunCli(args, folder.path(), UnderMemoryLimit());
+        EXPECT_EQ(cut.status, 1);
+        EXPECT_EQ(cut.out, "");
+        EXPECT_EQ(cut.err, "brisvane-cli: big.dll: Out of memory\n");
+    }
+}
+
+// A failure while the source is read names the source; one while the output is written names
+// the output.
+TEST(CliMessages, ThumbnailFailuresNameTheirFile)
+{
+    TestFolder folder;
+    WriteFile(folder / "big.ico", MakeIco({Entry(HugePng(), 1, 48, 48)}));
+    // A 128 x 128 picture of noise, copied as stored: far more than 1024 bytes.
+    WriteFile(folder / "noise.ico", MakeIco({Entry(MakePng(128, 128, [](int x, int y) {
+                                                       return 0xFF000000u | (static_cast<uint32_t>(x * 7919 + y * 104729) * 2654435761u >> 8);
+                                                   }),
+                                                   1, 128, 128)}));
+    RunOptions tinyFiles;
+    tinyFiles.fileSizeLimit = 1024; // still room for the message on stderr
+    const struct {
+        std::vector<std::string> args;
+        RunOptions options;
+        std::string err;
+    } cases[] = {
+        {{"thumbnail", "big.ico", "a.png"}, UnderMemoryLimit(), "brisvane-cli: big.ico: Out of memory\n"},
+        {{"thumbnail", "-s", "256", "noise.ico", "b.png"}, tinyFiles, "brisvane-cli: b.png: Stream write error\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), c.options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.ico", "noise.ico"}));
+}
+
+// In the exports, an icon the source cannot give is the source's failure and counts as
+// unreadable; a group above the icon file's bound says so.
+TEST(CliMessages, ExportFailuresOfTheSourceNameTheSource)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "out").c_str(), 0755);
+    WriteFile(folder / "big.dll", HugeSecondGroup());
+    WriteFile(folder / "tree/wide.dll", GroupAboveTheBound());
+    const std::string bound = "brisvane-cli: tree/wide.dll: icon 0: group larger than 64 MiB\n";
+    const struct {
+        std::vector<std::string> args;
+        RunOptions options;
+        std::string outStart;
+        std::string err;
+    } cases[] = {
+        {{"extract", "big.dll", "--png", "-o", "out"}, UnderMemoryLimit(),
+         "big.dll: 2 icons, 1 written, 0 saves failed, 1 unreadable\n", "brisvane-cli: big.dll: icon 1: Out of memory\n"},
+        {{"extract", "big.dll", "--original", "-o", "out"}, UnderMemoryLimit(),
+         "big.dll: 2 icons, 1 written, 0 saves failed, 1 unreadable\n", "brisvane-cli: big.dll: icon 1: Out of memory\n"},
+        {{"extract", "tree/wide.dll", "--original", "-o", "out"}, {},
+         "tree/wide.dll: 1 icon, 0 written, 0 saves failed, 1 unreadable\n", bound},
+        {{"extract-tree", "tree", "--original", "-o", "out"}, {},
+         "tree: 1 files scanned, 1 with icons, 0 icons written, 0 replaced an earlier one of this run, "
+         "0 saves failed, 1 unreadable\n",
+         bound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), c.options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// Per input file, the first lines about its icons and then how many more; -v shows them all.
+// The counts in the summary are whole either way.
+TEST(CliMessages, LinesAboutIconsStopAtTwentyAFile)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "out").c_str(), 0755);
+    WriteFile(folder / "tree/flood.dll", EmptyGroupFlood());
+    WriteFile(folder / "tree/more.dll", EmptyGroupFlood());
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> files;
+        const char* what;
+    } cases[] = {
+        {{"extract", "tree/flood.dll", "-o", "out"}, {"tree/flood.dll"}, "no readable image"},
+        {{"extract", "tree/flood.dll", "--png", "-o", "out"}, {"tree/flood.dll"}, "no image to write"},
+        {{"extract-tree", "tree", "-o", "out"}, {"tree/flood.dll", "tree/more.dll"}, "no readable image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("0 saves failed, " + std::to_string(100 * c.files.size()) + " unreadable"),
+                  std::string::npos)
+            << run.out;
+        std::vector<std::string> expected;
+        for (const std::string& file : c.files) {
+            for (int index = 0; index < 20; ++index)
+                expected.push_back("brisvane-cli: " + file + ": icon " + std::to_string(index) + ": " + c.what);
+            expected.push_back("brisvane-cli: " + file + ": ... and 80 more (-v lists them all)");
+        }
+        std::vector<std::string> lines = Lines(run.err);
+        std::sort(lines.begin(), lines.end()); // the walk's order of the two files is the folder's
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
+
+        std::vector<std::string> verbose = c.args;
+        verbose.push_back("-v");
+        const CliRun all = RunCli(verbose, folder.path());
+        EXPECT_EQ(all.status, 1);
+        EXPECT_EQ(Lines(all.err).size(), 100 * c.files.size());
+        const std::string last = Lines(all.err).back();
+        EXPECT_EQ(last.substr(last.find(": icon ")), std::string(": icon 99: ") + c.what);
+    }
+}
+
+} // namespace
+} // namespace brisvane
