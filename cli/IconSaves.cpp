@@ -29,6 +29,7 @@ IconSaveTally IconSaves::Save(IconSource& source, const FileLocation& sourceFile
         hooks.saved = saved;
         hooks.failed = failed;
         hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
+        hooks.refused = [&](int index, const std::string& why) { nothingSaved(index, why.c_str()); };
         return ExportGroupsOfFile(source, sourceFile, count, outputFolder, baseName, *exportAs_, hooks);
     }
     IconSaveHooks hooks;

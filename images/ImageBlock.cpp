@@ -19,8 +19,9 @@ ImageBlock ImageBlock::Whole(ByteView bytes)
 
 void ImageBlock::Fill(uint64_t offset) const
 {
-    const uint64_t start = offset / WindowSize * WindowSize;
-    const size_t length = static_cast<size_t>(std::min(WindowSize, stored_ - start));
+    const uint64_t span = !window_ && offset < HeadWindowSize ? HeadWindowSize : WindowSize;
+    const uint64_t start = offset / span * span;
+    const size_t length = static_cast<size_t>(std::min(span, stored_ - start));
     // A fresh vector: copies of this block share the old window and keep it valid.
     auto window = std::make_shared<std::vector<uint8_t>>(length);
     if (!source_->Read(offset_ + start, length, window->data()))
