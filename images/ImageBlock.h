@@ -1,8 +1,8 @@
 #pragma once
 // One image block of an icon: where a file (or memory) holds its bytes, and its declared size.
 // An icon file's block may run past the end of the file; it then reads zeros there, up to its
-// declared size. Bytes are read when asked for, through a window of at most 1 MiB (4 KiB for the
-// first read of its start), so a block declaring gigabytes costs only what is looked at.
+// declared size. Bytes are read when asked for, through two windows of at most 1 MiB (4 KiB for
+// the first read of its start), so a block declaring gigabytes costs only what is looked at.
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -69,6 +69,8 @@ private:
     uint64_t stored_ = 0;
     mutable std::shared_ptr<std::vector<uint8_t>> window_;
     mutable uint64_t windowStart_ = 0;
+    mutable std::shared_ptr<std::vector<uint8_t>> spare_; // the window before, kept
+    mutable uint64_t spareStart_ = 0;
 };
 
 } // namespace brisvane

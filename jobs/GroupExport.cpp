@@ -51,7 +51,8 @@ constexpr size_t MaxPendingGroups = 8;
 // Pictures kept for groups that choose their block again, in bytes; beyond it they are made anew.
 constexpr uint64_t MaxRememberedPictures = uint64_t{64} << 20;
 
-const char OverBudget[] = "not written: the exports of one file stop at 16 times its size plus 1 MiB";
+// Said once, of the first group that does not fit; the export ends there.
+const char OverBudget[] = "not written, nor any icon after it: the exports of one file stop at 16 times its size plus 1 MiB";
 
 } // namespace
 
@@ -82,6 +83,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
     const PictureRule rule = ExportRule(options.side);
     const uint64_t budget = ExportSizeFactor * source.FileSize(sourceFile) + ExportSizeAllowance;
     uint64_t spent = 0;
+    bool spentAll = false;
     std::map<BlockKey, std::shared_ptr<PictureSlot>> pictures; // by the block each was made of
     uint64_t remembered = 0;
     std::deque<PendingGroup> pending;
@@ -141,7 +143,13 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
             hooks.nothingToWrite(index);
     };
 
+    auto overBudget = [&](int index) {
+        refuse(index, OverBudget);
+        spentAll = true;
+    };
     auto save = [&](PendingGroup& p) {
+        if (spentAll)
+            return;
         tally.lastOutputFileName = p.path;
         try {
             if (p.failure)
@@ -163,7 +171,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 // Sized before a byte is read, so a refused group costs nothing.
                 const uint64_t size = IconFileSize(*p.group);
                 if (size > 0 && spent + size > budget) {
-                    refuse(p.index, OverBudget);
+                    overBudget(p.index);
                     return;
                 }
                 if (auto assembled = AssembleIconFile(*p.group))
@@ -175,7 +183,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 return;
             }
             if (spent + bytes->size() > budget) {
-                refuse(p.index, OverBudget);
+                overBudget(p.index);
                 return;
             }
             WriteWholeFile(p.path, bytes->data(), bytes->size());
@@ -189,7 +197,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 hooks.failed(p.path, FailureMessage(failure));
         }
     };
-    for (int index = 0; index < count; ++index) {
+    for (int index = 0; index < count && !spentAll; ++index) {
         PendingGroup& p = pending.emplace_back();
         p.index = index;
         p.path = ExportFileName(outputFolder, baseName, index, options.kind);

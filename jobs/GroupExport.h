@@ -42,8 +42,9 @@ struct ExportHooks {
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
 // hooks.failed and the loop goes on; nothing is ever left half written. A PNG is made once per
 // block of the file and reused by every group that chooses that block. A group of more than
-// MaxGroupEntries entries is refused, and so is every group whose file would take the bytes
-// written for this source past ExportSizeFactor times its size plus ExportSizeAllowance.
+// MaxGroupEntries entries is refused; the first group whose file would take the bytes written for
+// this source past ExportSizeFactor times its size plus ExportSizeAllowance is refused, and the
+// export ends there.
 IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks);
