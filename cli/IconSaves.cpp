@@ -28,6 +28,7 @@ IconSaveTally IconSaves::Save(IconSource& source, const FileLocation& sourceFile
         hooks.failed = failed;
         hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
         hooks.unreadable = nothingSaved;
+        hooks.refused = nothingSaved;
         tally = ExportGroupsOfFile(source, sourceFile, count, outputFolder, baseName, *exportAs_, hooks);
     } else {
         IconSaveHooks hooks;

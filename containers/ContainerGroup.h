@@ -3,10 +3,12 @@
 // executable's resource groups and an icon file's one directory alike.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "images/BlockDescriptions.h"
 #include "images/ImageBlock.h"
 
 namespace brisvane {
@@ -24,11 +26,37 @@ struct GroupImage {
     std::optional<ImageBlock> block; // nothing when no image has that id
 };
 
+// More entries than any real icon holds (they stop near 20). A group, or an icon file, declaring
+// more is refused by the listing, the exports and the thumbnail: its images are not read, so one
+// group costs a bounded amount whatever it declares. The icon query still chooses among them all.
+constexpr uint32_t MaxGroupEntries = 256;
+
 struct IconGroup {
     ResourceName name;              // for an icon file: id 1
     uint16_t language = 0;          // the first stored language; 0 for NE and icon files
     std::vector<GroupImage> images; // in group order
+    uint32_t refusedCount = 0;      // the count declared by a group of more than MaxGroupEntries; no images then
+    // The file's block descriptions, shared by its groups; nothing: each block is described afresh.
+    std::shared_ptr<BlockDescriptions> descriptions;
 };
+
+// The image's block described (DescribeIconBlock), once per block of the file where the group
+// carries the file's descriptions; nothing without a block.
+inline std::optional<IconBlockInfo> DescribeImage(const IconGroup& group, const GroupImage& image)
+{
+    if (!image.block)
+        return std::nullopt;
+    return group.descriptions ? group.descriptions->Describe(*image.block) : DescribeIconBlock(*image.block);
+}
+
+// Why a group is refused ("group of 300 entries, above the limit of 256"), or empty.
+inline std::string GroupRefusal(const IconGroup& group)
+{
+    if (group.refusedCount == 0)
+        return {};
+    return "group of " + std::to_string(group.refusedCount) + " entries, above the limit of " +
+           std::to_string(MaxGroupEntries);
+}
 
 // A container the index recognised. Queries take an index below Count() and may throw
 // EReadError for a file cut short since it was parsed.

@@ -14,16 +14,6 @@ std::array<uint8_t, IconEntryHead::Size> EntryHead(ByteView directory, uint64_t 
     return bytes;
 }
 
-// A group's header and all of its entries, no more; nothing when not even the header is there.
-std::optional<std::vector<uint8_t>> GroupBytes(const ByteSource& file, const FileSpan& span)
-{
-    if (span.length < IconDirectoryHeader::Size)
-        return std::nullopt;
-    const uint64_t needed =
-        IconDirectoryHeader::Size + uint64_t{file.U16(span.offset + IconDirectoryHeader::Count)} * GroupEntry::Size;
-    return file.Bytes(span.offset, static_cast<size_t>(std::min(span.length, needed)));
-}
-
 // The id of the image the choice rule picks, when the group has at least one entry and all of
 // them are present.
 std::optional<uint16_t> ChosenIdOfGroup(ByteView group)
@@ -63,50 +53,71 @@ ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, Byt
 
 // --- executables' groups ----------------------------------------------------------------------
 
-std::optional<ExecutableGroups::ReadGroup> ExecutableGroups::ReadGroupAt(int index) const
+std::optional<ImageBlock> ExecutableGroups::ImageWithId(uint16_t id) const
 {
-    const auto stored = StoredGroupAt(index);
-    if (!stored)
-        return std::nullopt;
-    auto bytes = GroupBytes(*file_, stored->data);
-    if (!bytes)
-        return std::nullopt;
-    return ReadGroup{*stored, std::move(*bytes)};
+    const auto known = images_.find(id);
+    if (known != images_.end())
+        return known->second;
+    auto block = ImageOf(id);
+    images_.emplace(id, block);
+    return block;
 }
 
 std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
 {
-    const auto read = ReadGroupAt(index);
-    if (!read)
+    const auto stored = StoredGroupAt(index);
+    if (!stored || stored->data.length < IconDirectoryHeader::Size)
         return std::nullopt;
-    const auto id = ChosenIdOfGroup(ByteView(read->bytes));
-    if (!id)
+    const auto key = std::make_pair(stored->data.offset, stored->data.length);
+    auto known = chosenIds_.find(key);
+    if (known == chosenIds_.end()) {
+        // The header and all of its entries, no more; a read cut short is not remembered.
+        const uint64_t needed = IconDirectoryHeader::Size +
+                                uint64_t{file_->U16(stored->data.offset + IconDirectoryHeader::Count)} * GroupEntry::Size;
+        const std::vector<uint8_t> bytes =
+            file_->Bytes(stored->data.offset, static_cast<size_t>(std::min(stored->data.length, needed)));
+        std::optional<uint16_t> id;
+        try {
+            id = ChosenIdOfGroup(ByteView(bytes));
+        } catch (const EReadError&) {
+            // entries missing from the group resource itself: that stays so
+        }
+        known = chosenIds_.emplace(key, id).first;
+    }
+    if (!known->second)
         return std::nullopt;
-    return ImageOf(*id);
+    return ImageWithId(*known->second);
 }
 
 std::optional<IconGroup> ExecutableGroups::Group(int index) const
 {
-    const auto read = ReadGroupAt(index);
-    if (!read)
+    const auto stored = StoredGroupAt(index);
+    if (!stored || stored->data.length < IconDirectoryHeader::Size)
         return std::nullopt;
-    const ByteView group(read->bytes);
-    const uint16_t count = group.U16(IconDirectoryHeader::Count);
-    if (count == 0 || !group.Has(IconDirectoryHeader::Size, uint64_t{count} * GroupEntry::Size))
+    const uint16_t count = file_->U16(stored->data.offset + IconDirectoryHeader::Count);
+    const uint64_t needed = IconDirectoryHeader::Size + uint64_t{count} * GroupEntry::Size;
+    if (count == 0 || stored->data.length < needed)
         return std::nullopt;
-    auto name = NameOf(read->stored.nameKey);
+    auto name = NameOf(stored->nameKey);
     if (!name)
         return std::nullopt;
 
     IconGroup result;
     result.name = std::move(*name);
-    result.language = read->stored.language;
+    result.language = stored->language;
+    if (count > MaxGroupEntries) {
+        result.refusedCount = count; // its entries are not read
+        return result;
+    }
+    const std::vector<uint8_t> bytes = file_->Bytes(stored->data.offset, static_cast<size_t>(needed));
+    const ByteView group(bytes);
+    result.images.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t entry = IconDirectoryHeader::Size + uint64_t{i} * GroupEntry::Size;
         GroupImage image;
         image.entry = EntryHead(group, entry);
         image.id = group.U16(entry + GroupEntry::Id);
-        image.block = ImageOf(image.id);
+        image.block = ImageWithId(image.id);
         result.images.push_back(std::move(image));
     }
     return result;
@@ -150,6 +161,15 @@ std::optional<ImageBlock> IconFileIcons::ChosenBlock(int) const
 
 std::optional<IconGroup> IconFileIcons::Group(int) const
 {
+    const uint16_t declared = file_->U16(IconDirectoryHeader::Count);
+    if (declared > MaxGroupEntries) {
+        if (!file_->Has(0, IconDirectoryHeader::Size + uint64_t{declared} * IconFileEntry::Size))
+            throw EReadError(); // as reading the whole directory would
+        IconGroup refused;
+        refused.name.id = 1;
+        refused.refusedCount = declared;
+        return refused;
+    }
     const std::vector<uint8_t> directory = Directory();
     const ByteView view(directory);
     const uint32_t count = EntriesIn(directory);

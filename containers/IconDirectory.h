@@ -4,6 +4,7 @@
 // reading of a group resource for PE and NE files alike, and an icon file as a container.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,6 +71,8 @@ struct StoredGroup {
 
 // PE and NE files both store a group as a directory whose entries name their images by resource
 // id; only where the groups, names and images lie differs, and that is all a format answers.
+// Many groups may name one group resource and many entries one image: the choice made in a group
+// resource and where an id's image lies are found once per file.
 class ExecutableGroups : public IconContainer {
 public:
     std::optional<ImageBlock> ChosenBlock(int index) const final;
@@ -90,12 +93,13 @@ protected:
     std::shared_ptr<const ByteSource> file_;
 
 private:
-    struct ReadGroup {
-        StoredGroup stored;
-        std::vector<uint8_t> bytes; // the header and the entries it counts, no more (fewer where the data ends)
-    };
-    // Nothing when the format gives the group no data or not even a header is there.
-    std::optional<ReadGroup> ReadGroupAt(int index) const;
+    // ImageOf, remembered by id (at most 65 536 of them).
+    std::optional<ImageBlock> ImageWithId(uint16_t id) const;
+
+    mutable std::map<uint16_t, std::optional<ImageBlock>> images_;
+    // The id the choice rule picks in the group resource at (offset, length); nothing for a group
+    // without a complete set of entries.
+    mutable std::map<std::pair<uint64_t, uint64_t>, std::optional<uint16_t>> chosenIds_;
 };
 
 // An icon file holds one icon: its directory is the group.

@@ -40,6 +40,7 @@ IconIndex IconIndex::Parse(ByteView file)
 IconIndex IconIndex::Parse(std::shared_ptr<const ByteSource> file)
 {
     IconIndex index;
+    index.size_ = file->Size();
     try {
         index.container_ = ReadContainer(file);
     } catch (const EReadError&) {
@@ -69,7 +70,10 @@ std::optional<ImageBlock> IconIndex::ChosenBlock(int index) const
 
 std::optional<IconGroup> IconIndex::Group(int index) const
 {
-    return ForIndex(index, [index](const IconContainer& container) { return container.Group(index); });
+    auto group = ForIndex(index, [index](const IconContainer& container) { return container.Group(index); });
+    if (group)
+        group->descriptions = descriptions_;
+    return group;
 }
 
 std::optional<IconImage> IconIndex::Icon(int index) const
@@ -98,7 +102,7 @@ std::optional<IconBlockInfo> IconIndex::Describe(int index) const
     if (!block)
         return std::nullopt;
     try {
-        return DescribeIconBlock(*block);
+        return descriptions_->Describe(*block);
     } catch (const EReadError&) {
         return std::nullopt;
     }

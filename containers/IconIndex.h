@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ContainerGroup.h"
+#include "images/BlockDescriptions.h"
 #include "images/IconBlockDecoder.h"
 #include "images/IconImage.h"
 #include "images/ImageBlock.h"
@@ -26,15 +27,21 @@ public:
     static IconIndex Parse(ByteView file);
 
     int Count() const { return count_; }
+    // The file's size when it was parsed.
+    uint64_t FileSize() const { return size_; }
 
     // The image block of icon `index` that the choice rule picks for 32 x 32 on a true-colour
     // display, or nothing when the group or its image is missing or malformed.
     std::optional<ImageBlock> ChosenBlock(int index) const;
     // Decoded once per block: groups sharing an image cost one decoding.
     std::optional<IconImage> Icon(int index) const;
+    // Described once per block, as are the images of the groups.
     std::optional<IconBlockInfo> Describe(int index) const;
-    // The whole group: nothing when it is missing or malformed.
+    // The whole group: nothing when it is missing or malformed; no images, only the count it
+    // declares, for one of more than MaxGroupEntries entries. It carries the file's descriptions.
     std::optional<IconGroup> Group(int index) const;
+    // How many blocks were read to be described: a file's repeats cost nothing more.
+    size_t BlocksDescribed() const { return descriptions_->Described(); }
 
 private:
     // Runs a query of the container; nothing for an index out of range or a read cut short.
@@ -43,9 +50,11 @@ private:
 
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;
+    uint64_t size_ = 0;
 
     // Decoded icons by block offset; bounded, since only repeats pay off.
     mutable std::map<std::pair<uint64_t, uint64_t>, std::optional<IconImage>> decoded_;
+    std::shared_ptr<BlockDescriptions> descriptions_ = std::make_shared<BlockDescriptions>();
 };
 
 } // namespace brisvane

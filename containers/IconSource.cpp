@@ -50,6 +50,12 @@ std::optional<IconBlockInfo> IconSource::Describe(const FileLocation& file, int 
     return parsed ? parsed->index.Describe(index) : std::nullopt;
 }
 
+uint64_t IconSource::FileSize(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.FileSize() : 0;
+}
+
 std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
 {
     const Parsed* parsed = ParsedFile(file);

@@ -27,6 +27,8 @@ public:
     std::optional<IconBlockInfo> Describe(const FileLocation& file, int index);
     // Group `index` whole, with all its images.
     std::optional<IconGroup> Group(const FileLocation& file, int index);
+    // The file's size as it was read; 0 when it cannot be read.
+    uint64_t FileSize(const FileLocation& file);
 
     int Count(const std::string& path) { return Count(FileLocation::Path(path)); }
     std::optional<IconImage> Icon(const std::string& path, int index) { return Icon(FileLocation::Path(path), index); }

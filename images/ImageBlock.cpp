@@ -19,12 +19,22 @@ ImageBlock ImageBlock::Whole(ByteView bytes)
 
 void ImageBlock::Fill(uint64_t offset) const
 {
-    const uint64_t start = offset / WindowSize * WindowSize;
-    const size_t length = static_cast<size_t>(std::min(WindowSize, stored_ - start));
+    // Sampling reads a colour row and its mask row, far apart in a large block, pixel by pixel:
+    // the window before the last one is kept, so the two are not read again in turn.
+    if (spare_ && offset >= spareStart_ && offset - spareStart_ < spare_->size()) {
+        std::swap(window_, spare_);
+        std::swap(windowStart_, spareStart_);
+        return;
+    }
+    const uint64_t span = !window_ && offset < HeadWindowSize ? HeadWindowSize : WindowSize;
+    const uint64_t start = offset / span * span;
+    const size_t length = static_cast<size_t>(std::min(span, stored_ - start));
     // A fresh vector: copies of this block share the old window and keep it valid.
     auto window = std::make_shared<std::vector<uint8_t>>(length);
     if (!source_->Read(offset_ + start, length, window->data()))
         throw EReadError();
+    spare_ = std::move(window_);
+    spareStart_ = windowStart_;
     window_ = std::move(window);
     windowStart_ = start;
 }

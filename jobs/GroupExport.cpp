@@ -1,6 +1,8 @@
 #include "GroupExport.h"
 
 #include <exception>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -29,13 +31,19 @@ PictureRule ExportRule(int side)
     return rule;
 }
 
+// A picture made of one block by the export's rule: made now, or by a job still running.
+struct PictureSlot {
+    std::future<std::optional<std::vector<uint8_t>>> job;
+    std::shared_ptr<const std::vector<uint8_t>> bytes; // nothing: not made yet, or failed
+    bool settled = false;
+};
+
 // One group between its reading and its saving, which happen in index order.
 struct PendingGroup {
     int index = 0;
     std::string path;
     std::optional<IconGroup> group;
-    std::optional<std::vector<uint8_t>> bytes;
-    std::future<std::optional<std::vector<uint8_t>>> decoded; // when a job makes the bytes
+    std::shared_ptr<PictureSlot> picture; // a PNG export's picture
     std::optional<std::string> unreadable; // why the source could not give the group
 };
 
@@ -47,6 +55,11 @@ std::string AboveTheBound()
 
 // Groups read ahead of the one being saved; each PNG job holds a few hundred kilobytes.
 constexpr size_t MaxPendingGroups = 8;
+// Pictures kept for groups that choose their block again, in bytes; beyond it they are made anew.
+constexpr uint64_t MaxRememberedPictures = uint64_t{64} << 20;
+
+// Said once, of the first group that does not fit; the export ends there.
+const char OverBudget[] = "not written, nor any icon after it: the exports of one file stop at 16 times its size plus 1 MiB";
 
 } // namespace
 
@@ -75,19 +88,103 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
     // encoding again are made on others meanwhile. Results and hooks come in index order.
     const bool png = options.kind == ExportKind::Png;
     const PictureRule rule = ExportRule(options.side);
+    const uint64_t budget = ExportSizeFactor * source.FileSize(sourceFile) + ExportSizeAllowance;
+    uint64_t spent = 0;
+    bool spentAll = false;
+    std::map<BlockKey, std::shared_ptr<PictureSlot>> pictures; // by the block each was made of
+    uint64_t remembered = 0;
     std::deque<PendingGroup> pending;
-    PngWorker worker; // declared after `pending`: its jobs end before their futures go
+    PngWorker worker; // declared after `pending` and `pictures`: its jobs end before their futures go
+
+    auto settle = [&](PictureSlot& slot) {
+        if (slot.settled)
+            return;
+        worker.WaitFor(slot.job);
+        if (auto made = slot.job.get())
+            slot.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*made));
+        slot.settled = true;
+    };
+    auto earlier = [&](const BlockKey& key) {
+        const auto known = pictures.find(key);
+        if (known == pictures.end())
+            return EarlierPicture::None;
+        settle(*known->second);
+        return known->second->bytes ? EarlierPicture::Made : EarlierPicture::Failed;
+    };
+    auto remember = [&](const BlockKey& key, std::shared_ptr<PictureSlot> slot) {
+        const uint64_t size = slot->bytes ? slot->bytes->size() : 0;
+        if (remembered + size <= MaxRememberedPictures) {
+            remembered += size;
+            pictures[key] = std::move(slot);
+        }
+    };
+    auto failedBlocks = [&](const std::vector<BlockKey>& failed) {
+        for (const BlockKey& key : failed) {
+            auto slot = std::make_shared<PictureSlot>();
+            slot->settled = true;
+            remember(key, std::move(slot));
+        }
+    };
+    // Made now, from a job, or as before: the slot holding the group's picture.
+    auto prepare = [&](const IconGroup& group, bool defer) -> std::shared_ptr<PictureSlot> {
+        PreparedPicture prepared = PreparePicture(group, rule, defer, earlier);
+        failedBlocks(prepared.failed);
+        if (!prepared.from)
+            return nullptr;
+        if (prepared.reused)
+            return pictures.at(*prepared.from);
+        auto slot = std::make_shared<PictureSlot>();
+        if (prepared.job) {
+            slot->job = worker.Submit(std::move(*prepared.job));
+        } else {
+            slot->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*prepared.bytes));
+            slot->settled = true;
+        }
+        remember(*prepared.from, slot);
+        return slot;
+    };
+    auto refuse = [&](int index, const std::string& reason) {
+        if (hooks.refused)
+            hooks.refused(index, reason);
+        else if (hooks.nothingToWrite)
+            hooks.nothingToWrite(index);
+    };
+
+    auto overBudget = [&](int index) {
+        refuse(index, OverBudget);
+        spentAll = true;
+    };
     auto save = [&](PendingGroup& p) {
+        if (spentAll)
+            return;
         tally.lastOutputFileName = p.path;
         // Whatever fails before the write is the source's, reported under its icon; only the
         // write itself is the output's failed save.
-        std::optional<std::vector<uint8_t>> bytes = std::move(p.bytes);
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
         try {
-            if (p.decoded.valid()) {
-                worker.WaitFor(p.decoded);
-                bytes = p.decoded.get();
-                if (!bytes)
-                    bytes = GroupPicture(*p.group, rule);
+            if (p.group && p.group->refusedCount) {
+                refuse(p.index, GroupRefusal(*p.group));
+                return;
+            }
+            if (!p.unreadable && p.picture) {
+                settle(*p.picture);
+                bytes = p.picture->bytes;
+                if (!bytes) {
+                    // The stored PNG did not decode: the choice goes on without it.
+                    if (auto again = prepare(*p.group, false))
+                        bytes = again->bytes;
+                }
+            } else if (!p.unreadable && p.group && !png) {
+                // Sized before a byte is read, so a refused group costs nothing.
+                const uint64_t size = IconFileSize(*p.group);
+                if (size > MaxIconFileSize) {
+                    p.unreadable = AboveTheBound();
+                } else if (size > 0 && spent + size > budget) {
+                    overBudget(p.index);
+                    return;
+                } else if (auto assembled = AssembleIconFile(*p.group)) {
+                    bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*assembled));
+                }
             }
         } catch (const std::exception& failure) {
             p.unreadable = FailureMessage(failure);
@@ -102,8 +199,13 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 hooks.nothingToWrite(p.index);
             return;
         }
+        if (spent + bytes->size() > budget) {
+            overBudget(p.index);
+            return;
+        }
         try {
             WriteWholeFile(p.path, bytes->data(), bytes->size());
+            spent += bytes->size();
             ++tally.written;
             if (hooks.saved)
                 hooks.saved(p.path);
@@ -113,22 +215,14 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 hooks.failed(p.path, FailureMessage(failure));
         }
     };
-    for (int index = 0; index < count; ++index) {
+    for (int index = 0; index < count && !spentAll; ++index) {
         PendingGroup& p = pending.emplace_back();
         p.index = index;
         p.path = ExportFileName(outputFolder, baseName, index, options.kind);
         try {
             p.group = source.Group(sourceFile, index);
-            if (p.group && !png && IconFileSize(*p.group) > MaxIconFileSize) {
-                p.unreadable = AboveTheBound();
-            } else if (p.group && png) {
-                PreparedPicture prepared = PreparePicture(*p.group, rule, true);
-                p.bytes = std::move(prepared.bytes);
-                if (prepared.job)
-                    p.decoded = worker.Submit(std::move(*prepared.job));
-            } else if (p.group) {
-                p.bytes = ExportGroup(*p.group, options);
-            }
+            if (p.group && png && !p.group->refusedCount)
+                p.picture = prepare(*p.group, true);
         } catch (const std::exception& failure) {
             p.unreadable = FailureMessage(failure);
         }

@@ -27,6 +27,10 @@ std::string ExportFileName(const std::string& folder, const std::string& base, i
 // The bytes of the file for one group, or nothing when it holds no image to write.
 std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const ExportOptions& options);
 
+// What one file's exports may write in all: 16 times its size, plus 1 MiB.
+constexpr uint64_t ExportSizeFactor = 16;
+constexpr uint64_t ExportSizeAllowance = uint64_t{1} << 20;
+
 struct ExportHooks {
     std::function<void(const std::string& path)> saved;
     std::function<void(const std::string& path, const std::string& message)> failed;
@@ -34,10 +38,16 @@ struct ExportHooks {
     // The source could not give group `index`: a read cut short, memory, or a bound the group is
     // above. Nothing is written for it, and it is no failed save.
     std::function<void(int index, const std::string& message)> unreadable;
+    // A group not written, and why (without hooks.refused, hooks.nothingToWrite hears of it).
+    std::function<void(int index, const std::string& reason)> refused;
 };
 
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
-// hooks.failed and the loop goes on; nothing is ever left half written.
+// hooks.failed and the loop goes on; nothing is ever left half written. A PNG is made once per
+// block of the file and reused by every group that chooses that block. A group of more than
+// MaxGroupEntries entries is refused; the first group whose file would take the bytes written for
+// this source past ExportSizeFactor times its size plus ExportSizeAllowance is refused, and the
+// export ends there.
 IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks);

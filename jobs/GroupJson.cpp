@@ -70,10 +70,10 @@ std::string Number(int64_t value)
     return std::to_string(value);
 }
 
-std::string ImageJson(const GroupImage& image)
+std::string ImageJson(const IconGroup& group, const GroupImage& image)
 {
     std::string out = "{\"id\": " + Number(image.id);
-    const auto info = image.block ? DescribeIconBlock(*image.block) : std::nullopt;
+    const auto info = DescribeImage(group, image);
     if (info) {
         out += ", \"width\": " + Number(info->width) + ", \"height\": " + Number(info->height) +
                ", \"bits\": " + Number(info->bitCount) + ", \"format\": \"" + (info->isPng ? "png" : "bmp") + "\"";
@@ -129,9 +129,12 @@ std::string GroupJson(int index, const std::optional<IconGroup>& group)
         out += JsonStringOfBytes(name.bytes);
     else
         out += JsonStringOfUtf16(name.utf16);
-    out += ", \"language\": " + Number(group->language) + ", \"images\": [";
+    out += ", \"language\": " + Number(group->language);
+    if (group->refusedCount)
+        return out + ", \"images\": null, \"error\": \"" + GroupRefusal(*group) + "\"}";
+    out += ", \"images\": [";
     for (size_t i = 0; i < group->images.size(); ++i)
-        out += (i ? ", " : "") + ImageJson(group->images[i]);
+        out += (i ? ", " : "") + ImageJson(*group, group->images[i]);
     return out + "]}";
 }
 

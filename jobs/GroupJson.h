@@ -18,7 +18,8 @@ std::string JsonStringOfUtf16(const std::u16string& text);
 std::string JsonStringOfBytes(const std::string& bytes);
 
 // One group's object: {"index", "name", "language", "images": [{"id", "width", "height", "bits",
-// "format", "size"}...]}; name, language and images are null when the group cannot be read.
+// "format", "size"}...]}; name, language and images are null when the group cannot be read. A
+// group of more than MaxGroupEntries entries has null images and an "error" saying so.
 std::string GroupJson(int index, const std::optional<IconGroup>& group);
 
 } // namespace brisvane

@@ -6,18 +6,45 @@
 
 namespace brisvane {
 
-PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding)
+namespace {
+
+// DescribeFullColorBlock, through the group's descriptions.
+std::optional<IconBlockInfo> FullColorCandidate(const IconGroup& group, const GroupImage& image)
+{
+    const auto info = DescribeImage(group, image);
+    if (!info || info->width > MaxFullColorSide || info->height > MaxFullColorSide)
+        return std::nullopt;
+    return info;
+}
+
+} // namespace
+
+PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding,
+                               const EarlierPictures& earlier)
 {
     std::vector<std::optional<IconBlockInfo>> candidates;
     candidates.reserve(group.images.size());
     for (const GroupImage& image : group.images)
-        candidates.push_back(image.block ? DescribeFullColorBlock(*image.block) : std::nullopt);
+        candidates.push_back(FullColorCandidate(group, image));
+    std::vector<BlockKey> failed;
+    // Entries naming one block stand or fall together.
+    auto passOver = [&](const BlockKey& key) {
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (candidates[i] && group.images[i].block->Key() == key)
+                candidates[i].reset();
+    };
     // A block whose header reads well may still fail to decode; the next choice is taken then.
     for (;;) {
         const auto chosen = rule.choose(candidates);
         if (!chosen)
-            return {};
+            return {std::nullopt, std::nullopt, std::nullopt, false, std::move(failed)};
         const ImageBlock& block = *group.images[*chosen].block;
+        const BlockKey key = block.Key();
+        switch (earlier ? earlier(key) : EarlierPicture::None) {
+        case EarlierPicture::Made: return {std::nullopt, std::nullopt, key, true, std::move(failed)};
+        case EarlierPicture::Failed: passOver(key); continue;
+        case EarlierPicture::None: break;
+        }
         const IconBlockInfo& info = *candidates[*chosen];
         const bool ownSize = rule.atOwnSize(info);
         // Decoding and encoding a 256 x 256 picture again costs far more than all the rest; a PNG
@@ -28,19 +55,21 @@ PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, 
             const ByteView bytes(stored.data(), stored.size());
             if (ownSize) {
                 if (auto asStored = CriticalChunksOfRgbaPng(bytes))
-                    return {std::move(asStored), std::nullopt};
+                    return {std::move(asStored), std::nullopt, key, false, std::move(failed)};
             }
             if (deferDecoding)
-                return {std::nullopt, PictureJob{std::move(stored), ownSize ? nullptr : rule.fit}};
+                return {std::nullopt, PictureJob{std::move(stored), ownSize ? nullptr : rule.fit}, key, false,
+                        std::move(failed)};
             image = DecodePngRgba(bytes);
         } else {
             image = DecodeFullColor(block);
         }
         if (!image) {
-            candidates[*chosen].reset();
+            passOver(key);
+            failed.push_back(key);
             continue;
         }
-        return {EncodePng(ownSize ? *image : rule.fit(*image)), std::nullopt};
+        return {EncodePng(ownSize ? *image : rule.fit(*image)), std::nullopt, key, false, std::move(failed)};
     }
 }
 

@@ -25,16 +25,27 @@ struct PictureJob {
     std::function<RgbaImage(const RgbaImage&)> fit; // empty: written at its own size
 };
 
-// The picture's bytes, nothing to make it of, or (when deferring) the job that makes the bytes.
+// The picture's bytes, nothing to make it of, or (when deferring) the job that makes the bytes;
+// or, when an earlier group made a picture of the chosen block by the same rule, that block
+// alone (`reused`), so that picture serves again.
 struct PreparedPicture {
     std::optional<std::vector<uint8_t>> bytes;
     std::optional<PictureJob> job;
+    std::optional<BlockKey> from; // the chosen block
+    bool reused = false;
+    std::vector<BlockKey> failed; // blocks tried here that did not decode
 };
 
-// The images are described, not decoded; the chosen one is copied when it is a stored RGBA PNG
-// at its own size, else decoded, fitted where it must be, and encoded. An image that does not
-// decode is passed over and the choice made again.
-PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding);
+// What became of the pictures made of a file's blocks by one rule so far.
+enum class EarlierPicture { None, Made, Failed };
+using EarlierPictures = std::function<EarlierPicture(const BlockKey&)>;
+
+// The images are described (once per block of the file), not decoded; the chosen one is copied
+// when it is a stored RGBA PNG at its own size, else decoded, fitted where it must be, and
+// encoded. An image that does not decode, now or for an earlier group, is passed over and the
+// choice made again. A group of more than MaxGroupEntries entries has nothing to make it of.
+PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding,
+                               const EarlierPictures& earlier = {});
 
 // Nothing when the PNG does not decode: the choice then goes on without it, from the group.
 std::optional<std::vector<uint8_t>> RunPictureJob(const PictureJob& job);

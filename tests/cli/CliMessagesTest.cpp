@@ -44,8 +44,10 @@ Bytes HugeSecondGroup()
 // One group naming the same 1 MiB image 65 times: as an icon file, more than 64 MiB.
 Bytes GroupAboveTheBound()
 {
-    std::vector<IconEntry> entries{Entry(Bytes(1u << 20, 0x5A), 1)};
-    entries.resize(65, Entry({}, 1)); // the same id again, its block stored once
+    // 65 images of 1 MiB each: an image named again is written once, so they must differ.
+    std::vector<IconEntry> entries;
+    for (uint16_t id = 1; id <= 65; ++id)
+        entries.push_back(Entry(Bytes(1u << 20, 0x5A), id));
     return MakePe({{FixtureName{1, {}}, entries}}).bytes;
 }
 
