@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The crafted shapes of bench/make-crafted-shapes.py, each command timed once with the old build
-# beside the new: seconds, peak resident memory and the bytes written. An old run is stopped after
-# TIMEOUT seconds (20) and held to 8 GB of address space; "timeout" or "killed" says so.
+# beside the new: seconds, peak resident memory and the bytes written (standard output included),
+# "(1)" for exit status 1. Every run is stopped after TIMEOUT seconds (20) and held to 8 GB of
+# address space; "timeout" or "killed" says so, with the peak memory until then.
 #
 #     OLD_CLI=/work/old/build/bin/brisvane-cli bench/crafted-shapes.sh [NEW_CLI]
 set -uo pipefail
@@ -22,10 +23,12 @@ run() {
               /usr/bin/time -f "%e %M" -o "$work/time" timeout "$limit" "$cli" "$@" >"$work/stdout" 2>/dev/null); echo $?)
     local written
     written=$(( $(du -sb "$work/out" | cut -f1) + $(stat -c %s "$work/stdout") ))
+    local peak
+    peak=$(tail -1 "$work/time" | awk '{ printf "%d MB", $2 / 1024 }')
     case $stats in
-    124) echo "timeout" ;;
-    137 | 134 | 139) echo "killed" ;;
-    *) awk -v w="$written" '{ printf "%.2f s %d MB %.1f MB", $1, $2 / 1024, w / 1048576 }' "$work/time" ;;
+    124) echo "timeout, $peak" ;;
+    137 | 134 | 139) echo "killed, $peak" ;;
+    *) tail -1 "$work/time" | awk -v w="$written" -v rc="$stats" '{ printf "%.2f s %d MB %.1f MB%s", $1, $2 / 1024, w / 1048576, rc ? " (1)" : "" }' ;;
     esac
 }
 
