@@ -14,12 +14,13 @@ void ReportFailure(const std::string& path, const std::string& message)
     const std::string tail = " " + path;
     const bool named = message.size() >= tail.size() &&
                        message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
-    std::cerr << "brisvane-cli: " << (named ? message : path + ": " + message) << '\n';
+    // One write a line: standard error is unbuffered, and a flood of lines costs a write each.
+    std::cerr << "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
 }
 
 void ReportIcon(const std::string& file, int index, const std::string& what)
 {
-    std::cerr << "brisvane-cli: " << file << ": icon " << index << ": " << what << '\n';
+    std::cerr << "brisvane-cli: " + file + ": icon " + std::to_string(index) + ": " + what + '\n';
 }
 
 IconLines::IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage)
