@@ -28,19 +28,19 @@ bool StartsWith(const std::string& text, const std::string& start)
 const OptionSpec* FindOption(const std::string& word, const CommandSpec* command, std::optional<std::string>& joined)
 {
     const OptionSpec* found = nullptr;
-    for (const OptionSpec& spec : OptionTable()) {
+    for (const OptionSpec& row : OptionTable()) {
         std::optional<std::string> value;
-        if ((spec.shortName && word == spec.shortName) || (spec.longName && word == spec.longName)) {
-        } else if (spec.shortJoined && spec.shortName && StartsWith(word, spec.shortName) &&
-                   word.size() > std::string(spec.shortName).size()) {
-            value = word.substr(std::string(spec.shortName).size());
-        } else if (spec.longJoined && spec.longName && StartsWith(word, std::string(spec.longName) + "=")) {
-            value = word.substr(std::string(spec.longName).size() + 1);
+        if ((row.shortName && word == row.shortName) || (row.longName && word == row.longName)) {
+        } else if (row.shortJoined && row.shortName && StartsWith(word, row.shortName) &&
+                   word.size() > std::string(row.shortName).size()) {
+            value = word.substr(std::string(row.shortName).size());
+        } else if (row.longJoined && row.longName && StartsWith(word, std::string(row.longName) + "=")) {
+            value = word.substr(std::string(row.longName).size() + 1);
         } else {
             continue;
         }
-        if (!found || (TakenBy(spec, command) && !TakenBy(*found, command))) {
-            found = &spec;
+        if (!found || (TakenBy(row, command) && !TakenBy(*found, command))) {
+            found = &row;
             joined = value;
         }
     }
@@ -49,9 +49,9 @@ const OptionSpec* FindOption(const std::string& word, const CommandSpec* command
 
 // A command's job options include the output choices even where it refuses them: those are
 // checked first, with messages of their own.
-bool Known(const OptionSpec& spec, const CommandSpec* command)
+bool Known(const OptionSpec& row, const CommandSpec* command)
 {
-    return TakenBy(spec, command) || (spec.outputChoice && (!command || command->checks == Checks::Job));
+    return TakenBy(row, command) || (row.outputChoice && (!command || command->checks == Checks::Job));
 }
 
 std::vector<Word> SplitWords(const std::vector<std::string>& words, const CommandSpec* command)
@@ -87,16 +87,16 @@ std::vector<Word> SplitWords(const std::vector<std::string>& words, const Comman
 // The problem with an option's value, or nothing.
 std::optional<std::string> ValueProblem(const Word& word)
 {
-    const OptionSpec& spec = *word.option;
-    if (spec.value == Value::None)
+    const OptionSpec& row = *word.option;
+    if (row.value == Value::None)
         return std::nullopt;
     if (!word.value)
-        return "option " + word.text + " needs a " + spec.valueName;
-    if (spec.value == Value::Path)
-        return word.value->empty() ? std::optional<std::string>(spec.badValue) : std::nullopt;
-    if (ParseCount(*word.value, spec.maximum))
+        return "option " + word.text + " needs a " + row.valueName;
+    if (row.value == Value::Path)
+        return word.value->empty() ? std::optional<std::string>(row.badValue) : std::nullopt;
+    if (ParseCount(*word.value, row.maximum))
         return std::nullopt;
-    return spec.badValue + std::to_string(spec.maximum) + ", not " + *word.value;
+    return row.badValue + std::to_string(row.maximum) + ", not " + *word.value;
 }
 
 std::string WithArticle(const std::string& name)
@@ -137,14 +137,14 @@ std::optional<std::string> OutputChoiceProblem(const std::vector<Word>& words, c
             if (auto problem = ValueProblem(word))
                 return problem;
     std::vector<const OptionSpec*> choices, taken;
-    for (const OptionSpec& spec : OptionTable())
-        if (spec.outputChoice) {
-            choices.push_back(&spec);
-            if (TakenBy(spec, command))
-                taken.push_back(&spec);
+    for (const OptionSpec& row : OptionTable())
+        if (row.outputChoice) {
+            choices.push_back(&row);
+            if (TakenBy(row, command))
+                taken.push_back(&row);
         }
-    for (const OptionSpec* spec : choices) {
-        if (!Present(words, spec->option) || TakenBy(*spec, command))
+    for (const OptionSpec* row : choices) {
+        if (!Present(words, row->option) || TakenBy(*row, command))
             continue;
         if (taken.empty()) {
             std::string names;
@@ -156,16 +156,16 @@ std::optional<std::string> OutputChoiceProblem(const std::vector<Word>& words, c
             return commandName + " takes " + Spelling(*taken.front()) + " only";
         std::string takers;
         for (const CommandSpec& other : CommandTable())
-            if (TakenBy(*spec, &other))
+            if (TakenBy(*row, &other))
                 takers += (takers.empty() ? "" : ", ") + std::string(other.name);
-        return Spelling(*spec) + " is an option of " + takers + ", not of " + commandName;
+        return Spelling(*row) + " is an option of " + takers + ", not of " + commandName;
     }
-    for (const OptionSpec* spec : choices)
-        if (Present(words, spec->option) && spec->excludes != spec->option && Present(words, spec->excludes))
-            return Spelling(*spec) + " and " + Spelling(Spec(spec->excludes)) + " do not go together";
-    for (const OptionSpec* spec : choices)
-        if (Present(words, spec->option) && spec->needs != spec->option && !Present(words, spec->needs))
-            return Spelling(*spec) + " goes with " + Spelling(Spec(spec->needs));
+    for (const OptionSpec* row : choices)
+        if (Present(words, row->option) && row->excludes != row->option && Present(words, row->excludes))
+            return Spelling(*row) + " and " + Spelling(RowOf(row->excludes)) + " do not go together";
+    for (const OptionSpec* row : choices)
+        if (Present(words, row->option) && row->needs != row->option && !Present(words, row->needs))
+            return Spelling(*row) + " goes with " + Spelling(RowOf(row->needs));
     return std::nullopt;
 }
 
@@ -246,15 +246,15 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
 bool AsksForHelp(const std::vector<std::string>& words)
 {
     for (size_t i = 0; i < words.size(); ++i) {
-        for (const OptionSpec& spec : OptionTable()) {
-            const bool spelled = (spec.shortName && words[i] == spec.shortName) || (spec.longName && words[i] == spec.longName);
+        for (const OptionSpec& row : OptionTable()) {
+            const bool spelled = (row.shortName && words[i] == row.shortName) || (row.longName && words[i] == row.longName);
             if (!spelled)
                 continue;
-            if (spec.option == Option::EndOfOptions)
+            if (row.option == Option::EndOfOptions)
                 return false;
-            if (spec.option == Option::Help)
+            if (row.option == Option::Help)
                 return true;
-            if (spec.value == Value::Path)
+            if (row.value == Value::Path)
                 ++i;
             break;
         }
@@ -281,7 +281,7 @@ ParsedWords ParseWords(const std::vector<std::string>& words)
         parsed.ask = ParsedWords::Ask::Help;
         return parsed;
     }
-    if (words[0] == Spelling(Spec(Option::Version))) {
+    if (words[0] == Spelling(RowOf(Option::Version))) {
         parsed.ask = ParsedWords::Ask::Version;
         return parsed;
     }

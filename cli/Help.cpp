@@ -58,17 +58,17 @@ std::string OptionLines()
 {
     constexpr size_t Column = 23;
     std::string lines;
-    for (const OptionSpec& spec : OptionTable()) {
-        if (!spec.help)
+    for (const OptionSpec& row : OptionTable()) {
+        if (!row.help)
             continue;
-        std::string names = spec.shortName && spec.longName ? std::string(spec.shortName) + ", " + spec.longName
-                                                            : Spelling(spec);
-        if (spec.value != Value::None) {
+        std::string names = row.shortName && row.longName ? std::string(row.shortName) + ", " + row.longName
+                                                            : Spelling(row);
+        if (row.value != Value::None) {
             names += ' ';
-            for (const char* c = spec.valueName; *c; ++c)
+            for (const char* c = row.valueName; *c; ++c)
                 names += static_cast<char>(*c - 'a' + 'A');
         }
-        lines += "  " + names + std::string(names.size() < Column ? Column - names.size() : 1, ' ') + spec.help + "\n";
+        lines += "  " + names + std::string(names.size() < Column ? Column - names.size() : 1, ' ') + row.help + "\n";
     }
     return lines;
 }

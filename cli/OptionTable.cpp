@@ -31,47 +31,47 @@ namespace {
 struct Row {
     Row(Option option, const char* shortName, const char* longName, CommandSet takenBy)
     {
-        spec.option = spec.excludes = spec.needs = option;
-        spec.shortName = shortName;
-        spec.longName = longName;
-        spec.takenBy = takenBy;
+        row.option = row.excludes = row.needs = option;
+        row.shortName = shortName;
+        row.longName = longName;
+        row.takenBy = takenBy;
     }
     Row& Help(const char* text)
     {
-        spec.help = text;
+        row.help = text;
         return *this;
     }
     Row& PathValue(const char* name, const char* empty)
     {
-        spec.value = Value::Path;
-        spec.valueName = name;
-        spec.badValue = empty;
+        row.value = Value::Path;
+        row.valueName = name;
+        row.badValue = empty;
         return *this;
     }
     Row& CountValue(const char* name, int maximum, const char* outOfRange)
     {
-        spec.value = Value::Count;
-        spec.valueName = name;
-        spec.maximum = maximum;
-        spec.badValue = outOfRange;
+        row.value = Value::Count;
+        row.valueName = name;
+        row.maximum = maximum;
+        row.badValue = outOfRange;
         return *this;
     }
     Row& Joined(bool toShortName, bool toLongName)
     {
-        spec.shortJoined = toShortName;
-        spec.longJoined = toLongName;
+        row.shortJoined = toShortName;
+        row.longJoined = toLongName;
         return *this;
     }
     Row& OutputChoice(Option excludes, Option needs)
     {
-        spec.outputChoice = true;
-        spec.excludes = excludes;
-        spec.needs = needs;
+        row.outputChoice = true;
+        row.excludes = excludes;
+        row.needs = needs;
         return *this;
     }
-    operator OptionSpec() const { return spec; }
+    operator OptionSpec() const { return row; }
 
-    OptionSpec spec{};
+    OptionSpec row{};
 };
 
 } // namespace
@@ -108,28 +108,28 @@ const std::vector<OptionSpec>& OptionTable()
 
 const CommandSpec* FindCommand(const std::string& name)
 {
-    for (const CommandSpec& spec : CommandTable())
-        if (name == spec.name)
-            return &spec;
+    for (const CommandSpec& row : CommandTable())
+        if (name == row.name)
+            return &row;
     return nullptr;
 }
 
-const OptionSpec& Spec(Option option)
+const OptionSpec& RowOf(Option option)
 {
-    for (const OptionSpec& spec : OptionTable())
-        if (spec.option == option)
-            return spec;
+    for (const OptionSpec& row : OptionTable())
+        if (row.option == option)
+            return row;
     return OptionTable().front(); // every option has its row
 }
 
-bool TakenBy(const OptionSpec& spec, const CommandSpec* command)
+bool TakenBy(const OptionSpec& row, const CommandSpec* command)
 {
-    return command && (spec.takenBy & Takes(command->command));
+    return command && (row.takenBy & Takes(command->command));
 }
 
-std::string Spelling(const OptionSpec& spec)
+std::string Spelling(const OptionSpec& row)
 {
-    return spec.longName ? spec.longName : spec.shortName;
+    return row.longName ? row.longName : row.shortName;
 }
 
 } // namespace brisvane::cli

@@ -61,10 +61,10 @@ const std::vector<OptionSpec>& OptionTable();
 
 // Nothing for a word that names no command.
 const CommandSpec* FindCommand(const std::string& name);
-const OptionSpec& Spec(Option option);
+const OptionSpec& RowOf(Option option);
 
-bool TakenBy(const OptionSpec& spec, const CommandSpec* command);
+bool TakenBy(const OptionSpec& row, const CommandSpec* command);
 // "--output", or the short name when it has no long one.
-std::string Spelling(const OptionSpec& spec);
+std::string Spelling(const OptionSpec& row);
 
 } // namespace brisvane::cli

@@ -109,10 +109,10 @@ protected:
     testing::TestFolder folder;
 };
 
-Candidates Names(const OptionSpec& spec)
+Candidates Names(const OptionSpec& row)
 {
     Candidates names;
-    for (const char* name : {spec.shortName, spec.longName})
+    for (const char* name : {row.shortName, row.longName})
         if (name)
             names.insert(name);
     return names;
@@ -130,19 +130,19 @@ Candidates CommandNames()
 Candidates OptionsBeforeCommand()
 {
     Candidates names;
-    for (const OptionSpec& spec : OptionTable())
-        if (spec.takenBy == 0)
-            names.merge(Names(spec));
+    for (const OptionSpec& row : OptionTable())
+        if (row.takenBy == 0)
+            names.merge(Names(row));
     return names;
 }
 
 // After a command: its options, and -h/--help, which the parser takes wherever an option stands.
 Candidates OptionsOf(const CommandSpec& command)
 {
-    Candidates names = Names(Spec(Option::Help));
-    for (const OptionSpec& spec : OptionTable())
-        if (TakenBy(spec, &command))
-            names.merge(Names(spec));
+    Candidates names = Names(RowOf(Option::Help));
+    for (const OptionSpec& row : OptionTable())
+        if (TakenBy(row, &command))
+            names.merge(Names(row));
     return names;
 }
 
@@ -196,7 +196,7 @@ TEST_F(Completion, FishOffersTheCommandsAndOptionsOfTheOptionTable)
     EXPECT_EQ(FishCandidates(empty, "brisvane-cli -"), OptionsBeforeCommand());
     for (const CommandSpec& command : CommandTable()) {
         Candidates expected = OptionsOf(command);
-        expected.erase(Spelling(Spec(Option::EndOfOptions)));
+        expected.erase(Spelling(RowOf(Option::EndOfOptions)));
         EXPECT_EQ(FishCandidates(empty, std::string("brisvane-cli ") + command.name + " -"), expected)
             << command.name;
     }
@@ -221,7 +221,7 @@ TEST_F(Completion, ZshOffersTheCommandsAndOptionsOfTheOptionTable)
     for (const CommandSpec& command : CommandTable()) {
         lines.emplace_back(empty, std::string("brisvane-cli ") + command.name + " -");
         expected.push_back(OptionsOf(command));
-        expected.back().erase(Spelling(Spec(Option::EndOfOptions)));
+        expected.back().erase(Spelling(RowOf(Option::EndOfOptions)));
     }
     testing::TestFolder scratch;
     const std::vector<Candidates> got = ZshCandidates(lines, scratch.path());
