@@ -26,6 +26,14 @@ Bytes HugePng()
 
 constexpr rlim_t MemoryLimit = 16u << 20;
 
+// AddressSanitizer reserves terabytes of address space at start: under it a program cannot run
+// with an address-space limit at all, so those cases are left to the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryLimitsApply = false;
+#else
+constexpr bool MemoryLimitsApply = true;
+#endif
+
 RunOptions UnderMemoryLimit()
 {
     RunOptions options;
@@ -76,6 +84,8 @@ std::vector<std::string> Lines(const std::string& text)
 // output empty, and names the file.
 TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
 {
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
     TestFolder folder;
     WriteFile(folder / "big.dll", HugeSecondGroup());
     for (const std::vector<std::string>& args :
@@ -95,6 +105,8 @@ TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
 // the output.
 TEST(CliMessages, ThumbnailFailuresNameTheirFile)
 {
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
     TestFolder folder;
     WriteFile(folder / "big.ico", MakeIco({Entry(HugePng(), 1, 48, 48)}));
     // A 128 x 128 picture of noise, copied as stored: far more than 1024 bytes.
@@ -113,6 +125,8 @@ TEST(CliMessages, ThumbnailFailuresNameTheirFile)
         {{"thumbnail", "-s", "256", "noise.ico", "b.png"}, tinyFiles, "brisvane-cli: b.png: Stream write error\n"},
     };
     for (const auto& c : cases) {
+        if (c.options.memoryLimit != RLIM_INFINITY && !MemoryLimitsApply)
+            continue;
         SCOPED_TRACE(CommandLine(c.args));
         const CliRun run = RunCli(c.args, folder.path(), c.options);
         EXPECT_EQ(run.status, 1);
@@ -149,6 +163,8 @@ TEST(CliMessages, ExportFailuresOfTheSourceNameTheSource)
          bound},
     };
     for (const auto& c : cases) {
+        if (c.options.memoryLimit != RLIM_INFINITY && !MemoryLimitsApply)
+            continue;
         SCOPED_TRACE(CommandLine(c.args));
         const CliRun run = RunCli(c.args, folder.path(), c.options);
         EXPECT_EQ(run.status, 1);
