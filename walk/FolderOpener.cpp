@@ -62,8 +62,8 @@ FolderOpener::FolderOpener(const FolderQueue& queue) : queue_(queue), maxHeld_(H
 
 FolderOpener::~FolderOpener()
 {
-    for (const auto& [line, held] : held_)
-        close(held.fd);
+    for (const auto& [line, fd] : held_)
+        close(fd);
 }
 
 int FolderOpener::OpenRoot(const std::string& path, dev_t& device)
@@ -90,9 +90,7 @@ int FolderOpener::Open(size_t i, dev_t& device)
     const auto parent = held_.find(line.parent);
     int fd;
     if (parent != held_.end()) {
-        fd = OpenChild(parent->second.fd, i);
-        if (i >= parent->second.lastChild)
-            Release(line.parent);
+        fd = OpenChild(parent->second, i);
     } else {
         // A parent not held (the limit was reached when it was listed) is opened again from the
         // nearest folder held, one name at a time, and held for its other subfolders.
@@ -102,7 +100,7 @@ int FolderOpener::Open(size_t i, dev_t& device)
         fd = OpenChild(parentFd, i);
         const int saved = errno;
         if (held_.size() < maxHeld_ && queue_.size() > i + 1 && queue_.At(i + 1).parent == line.parent)
-            held_[line.parent] = {parentFd, FolderQueue::NoParent}; // released when its children end
+            held_[line.parent] = parentFd;
         else
             close(parentFd);
         errno = saved;
@@ -119,7 +117,7 @@ void FolderOpener::Listed(size_t i, int fd, size_t first, size_t end)
         return;
     const int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (held >= 0)
-        held_[i] = {held, end - 1};
+        held_[i] = held;
 }
 
 int FolderOpener::OpenChild(int parentFd, size_t i) const
@@ -146,7 +144,7 @@ int FolderOpener::Reopen(size_t i) const
         at = queue_.At(at).parent;
     }
     const auto held = held_.find(at);
-    int fd = held != held_.end() ? fcntl(held->second.fd, F_DUPFD_CLOEXEC, 0) : OpenPath(queue_.At(at).name);
+    int fd = held != held_.end() ? fcntl(held->second, F_DUPFD_CLOEXEC, 0) : OpenPath(queue_.At(at).name);
     for (auto line = down.rbegin(); fd >= 0 && line != down.rend(); ++line) {
         const int next = OpenChild(fd, *line);
         const int saved = errno;
@@ -162,7 +160,7 @@ void FolderOpener::Release(size_t line)
     const auto held = held_.find(line);
     if (held == held_.end())
         return;
-    close(held->second.fd);
+    close(held->second);
     held_.erase(held);
 }
 

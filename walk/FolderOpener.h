@@ -1,8 +1,8 @@
 #pragma once
 // Opens the folders of a walk's queue: the root by its path, every folder below it by its name
 // relative to its parent's open descriptor, never through a link and only while it is the folder
-// the listing saw. A folder's descriptor is held from its listing until its last subfolder is
-// entered, so each folder costs one open however deep it lies.
+// the listing saw. A folder's descriptor is held from its listing until the walk is past its
+// subfolders, so each folder costs one open however deep it lies.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -27,10 +27,6 @@ public:
     void Listed(size_t i, int fd, size_t first, size_t end);
 
 private:
-    struct Held {
-        int fd;
-        size_t lastChild;
-    };
     int OpenChild(int parentFd, size_t i) const;
     static int OpenRoot(const std::string& path, dev_t& device);
     int Reopen(size_t i) const;
@@ -38,7 +34,7 @@ private:
 
     const FolderQueue& queue_;
     size_t maxHeld_;
-    std::map<size_t, Held> held_;
+    std::map<size_t, int> held_; // by line: folders whose subfolders are still to come
 };
 
 } // namespace brisvane
