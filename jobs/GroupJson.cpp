@@ -117,24 +117,49 @@ std::string JsonStringOfBytes(const std::string& bytes)
     return out + "\"";
 }
 
+namespace {
+
+// "images": [...], or null with the error of a refused group.
+std::string ImagesJson(const IconGroup& group)
+{
+    if (group.refusedCount)
+        return "\"images\": null, \"error\": \"" + GroupRefusal(group) + "\"";
+    std::string out = "\"images\": [";
+    for (size_t i = 0; i < group.images.size(); ++i)
+        out += (i ? ", " : "") + ImageJson(group, group.images[i]);
+    return out + "]";
+}
+
+} // namespace
+
 std::string GroupJson(int index, const std::optional<IconGroup>& group)
 {
     std::string out = "{\"index\": " + Number(index) + ", \"name\": ";
     if (!group)
         return out + "null, \"language\": null, \"images\": null}";
     const ResourceName& name = group->name;
-    if (name.id)
+    if (name.unreadable)
+        out += "null";
+    else if (name.id)
         out += Number(*name.id);
     else if (!name.bytes.empty())
         out += JsonStringOfBytes(name.bytes);
     else
         out += JsonStringOfUtf16(name.utf16);
     out += ", \"language\": " + Number(group->language);
-    if (group->refusedCount)
-        return out + ", \"images\": null, \"error\": \"" + GroupRefusal(*group) + "\"}";
-    out += ", \"images\": [";
-    for (size_t i = 0; i < group->images.size(); ++i)
-        out += (i ? ", " : "") + ImageJson(*group, group->images[i]);
+    return out + ", " + ImagesJson(*group) + "}";
+}
+
+std::string GroupJson(int index, const std::optional<IconGroup>& group, const std::vector<LanguageGroup>& languages)
+{
+    std::string out = GroupJson(index, group);
+    out.pop_back();
+    out += ", \"languages\": [";
+    for (size_t i = 0; i < languages.size(); ++i) {
+        out += (i ? ", " : "") + std::string("{\"language\": ") + Number(languages[i].first) + ", ";
+        out += languages[i].second ? ImagesJson(*languages[i].second) : "\"images\": null";
+        out += "}";
+    }
     return out + "]}";
 }
 
