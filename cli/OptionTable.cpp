@@ -109,7 +109,7 @@ const std::vector<OptionSpec>& OptionTable()
             .TextValue("group", GroupTextProblem)
             .Joined(false, true)
             .Help("take this icon group only: a name (MAINICON), an id (100), or #N,\n"
-                  "                         the group written as BASE$N (counted from 0)"),
+                  "                         the N-th group from 1, written as BASE$(N-1)"),
         Row(O::Language, nullptr, "--lang", Choosers)
             .TextValue("id", LanguageTextProblem)
             .Joined(false, true)

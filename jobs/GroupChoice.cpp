@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/Utf8.h"
+
 namespace brisvane {
 namespace {
 
@@ -34,56 +36,6 @@ std::optional<long> LanguageValue(const std::string& text)
     return Decimal(text);
 }
 
-// UTF-8 as UTF-16 units; nothing for bytes that are not valid UTF-8.
-std::optional<std::u16string> Utf16Of(const std::string& text)
-{
-    std::u16string out;
-    for (size_t at = 0; at < text.size();) {
-        const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-        const uint8_t lead = byte(at);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                      : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        if (length == 0 || text.size() - at < length)
-            return std::nullopt;
-        uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t i = 1; i < length; ++i) {
-            if ((byte(at + i) & 0xC0) != 0x80)
-                return std::nullopt;
-            point = point << 6 | (byte(at + i) & 0x3F);
-        }
-        const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < minimum[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-            return std::nullopt;
-        if (point < 0x10000) {
-            out += static_cast<char16_t>(point);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-        }
-        at += length;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, uint32_t point)
-{
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | point >> 6);
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | point >> 12);
-        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | point >> 18);
-        out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
-
 // Windows compares resource names with only the ASCII letters folded.
 uint32_t FoldAscii(uint32_t unit)
 {
@@ -110,9 +62,10 @@ std::optional<std::string> GroupTextProblem(const std::string& text)
     if (text.empty())
         return "the icon group is empty";
     if (text[0] == '#') {
-        if (Decimal(text.substr(1)))
+        const auto position = Decimal(text.substr(1));
+        if (position && *position >= 1)
             return std::nullopt;
-        return "an icon group's position is # and a whole number from 0, not " + text;
+        return "an icon group's position is # and a whole number from 1, not " + text;
     }
     if (AllDigits(text)) {
         const auto id = Decimal(text);
@@ -120,7 +73,7 @@ std::optional<std::string> GroupTextProblem(const std::string& text)
             return std::nullopt;
         return "an icon group id is a whole number from 0 to 65535, not " + text;
     }
-    const auto name = Utf16Of(text);
+    const auto name = Utf16OfUtf8(text);
     if (!name)
         return "the icon group name is not valid UTF-8";
     if (name->size() > MaxGroupNameUnits)
@@ -142,13 +95,13 @@ GroupChoice ParseGroupText(const std::string& text)
     choice.text = text;
     if (text[0] == '#') {
         choice.by = GroupChoice::By::Position;
-        choice.position = static_cast<int>(*Decimal(text.substr(1)));
+        choice.position = static_cast<int>(*Decimal(text.substr(1))) - 1;
     } else if (AllDigits(text)) {
         choice.by = GroupChoice::By::Id;
         choice.id = static_cast<uint16_t>(*Decimal(text));
     } else {
         choice.by = GroupChoice::By::Name;
-        choice.name = *Utf16Of(text);
+        choice.name = *Utf16OfUtf8(text);
     }
     return choice;
 }
@@ -177,18 +130,7 @@ std::string NameText(const ResourceName& name)
         return std::to_string(*name.id);
     if (!name.bytes.empty())
         return name.bytes;
-    std::string out;
-    for (size_t i = 0; i < name.utf16.size(); ++i) {
-        uint32_t point = name.utf16[i];
-        if (point >= 0xD800 && point <= 0xDBFF && i + 1 < name.utf16.size() && name.utf16[i + 1] >= 0xDC00 &&
-            name.utf16[i + 1] <= 0xDFFF) {
-            point = 0x10000 + ((point - 0xD800) << 10) + (name.utf16[++i] - 0xDC00);
-        } else if (point >= 0xD800 && point <= 0xDFFF) {
-            point = 0xFFFD;
-        }
-        AppendUtf8(out, point);
-    }
-    return out;
+    return Utf8OfUtf16(name.utf16);
 }
 
 ChosenGroups ChooseGroups(IconSource& source, const FileLocation& file, const GroupChoice& choice)

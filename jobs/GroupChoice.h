@@ -1,7 +1,7 @@
 #pragma once
 // Which icon groups of a file a command takes, and in which language: a name (its ASCII letters
 // matched without regard to case, as Windows finds resources), a numeric id, or "#N", the N-th
-// group as the plain extraction counts them from 0, so "#N" writes BASE$N. Without a language,
+// group as the plain extraction counts them, from 1: "#1" is the group written as BASE$0. Without a language,
 // each group's first stored language, as every command takes by default.
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ struct GroupChoice {
     By by = By::All;
     std::u16string name;              // By::Name
     uint16_t id = 0;                  // By::Id
-    int position = 0;                 // By::Position
+    int position = 0;                 // By::Position: the index from 0, one less than N
     std::string text;                 // as given, for messages
     std::optional<uint16_t> language; // nothing: each group's first stored language
 };

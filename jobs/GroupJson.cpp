@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "images/IconBlockDecoder.h"
+#include "support/Utf8.h"
 
 namespace brisvane {
 namespace {
@@ -31,38 +32,6 @@ void AppendCodePoint(std::string& out, uint32_t point)
         AppendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
         AppendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
     }
-}
-
-// The length of the valid UTF-8 sequence at `at` and its code point, or 0 when there is none:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
-size_t Utf8Sequence(const std::string& bytes, size_t at, uint32_t& point)
-{
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    const uint8_t lead = byte(at);
-    size_t length = 0;
-    uint32_t minimum = 0;
-    if (lead < 0x80) {
-        point = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, point = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, point = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, point = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() - at < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        point = point << 6 | (byte(at + i) & 0x3F);
-    }
-    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 std::string Number(int64_t value)

@@ -576,14 +576,14 @@ TEST(CliChoice, GroupAndLanguageChooseWhatIsWritten)
         {{"extract", "lib.dll", "--png", "--size", "48", "--group", "MAINICON", "--lang", "1033"}, 0, {"lib$0.png"}, ""},
         {{"extract", "lib.dll", "--png", "--group=mainicon"}, 0, {"lib$0.png"}, ""},
         {{"extract", "lib.dll", "--group", "100"}, 0, {"lib$1.ico"}, ""},
-        {{"extract", "lib.dll", "--original", "--group", "#3"}, 0, {"lib$3.ico"}, ""},
+        {{"extract", "lib.dll", "--original", "--group", "#4"}, 0, {"lib$3.ico"}, ""},
         {{"extract", "lib.dll", "--group", "MainIcon", "--lang", "0x407"}, 0, {"lib$0.ico"}, ""},
         {{"extract", "lib.dll", "--png", "--lang", "1031"}, 0, {"lib$0.png"},
          "lib.dll: icon 1: group 100 has no language 1031 (0x0407), skipped\n"},
         {{"extract", "lib.dll", "--group", "OTHER"}, 1, {}, "brisvane-cli: lib.dll: no icon group OTHER\n"},
         {{"extract", "lib.dll", "--group", "100", "--lang", "2052"}, 1, {},
          "brisvane-cli: lib.dll: no icon group 100 in language 2052 (0x0804)\n"},
-        {{"list", "lib.dll", "--group", "#4"}, 1, {}, "no icon group #4"},
+        {{"list", "lib.dll", "--group", "#5"}, 1, {}, "no icon group #5"},
         {{"thumbnail", "--group", "MAINICON", "--lang", "1033", "lib.dll", "t.png"}, 0, {"t.png"}, ""},
     };
     for (const auto& c : cases) {
@@ -626,6 +626,7 @@ TEST(CliChoice, BadChoicesAreUsageErrors)
     TestFolder folder;
     WriteFile(folder / "lib.dll", LanguageLibrary());
     ExpectUsageErrors({{"extract", "lib.dll", "--group", ""},
+                       {"extract", "lib.dll", "--group", "#0"},
                        {"extract", "lib.dll", "--group", "#-1"},
                        {"extract", "lib.dll", "--group", "#x"},
                        {"extract", "lib.dll", "--group", std::string(300, 'A')},

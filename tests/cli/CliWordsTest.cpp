@@ -109,7 +109,7 @@ TEST(CliWords, HelpListsTheOptionsOfTheTable)
                            "  -o, --output PATH      the output folder (it must exist), or convert's bitmap\n"
                            "  -v, --verbose          list every file written, and every folder not entered\n"
                            "  --group GROUP          take this icon group only: a name (MAINICON), an id (100), or #N,\n"
-                           "                         the group written as BASE$N (counted from 0)\n"
+                           "                         the N-th group from 1, written as BASE$(N-1)\n"
                            "  --lang ID              take each group in this language (1033 or 0x409); a group without\n"
                            "                         it is skipped; default: its first stored language\n"
                            "  --                     ends the options: what follows is the input\n"

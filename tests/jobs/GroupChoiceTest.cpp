@@ -14,10 +14,10 @@ TEST(GroupChoice, TextsAcceptedAndRefused)
         GroupChoice::By by;
     } cases[] = {
         {"MAINICON", true, GroupChoice::By::Name}, {"100", true, GroupChoice::By::Id},
-        {"65535", true, GroupChoice::By::Id},      {"#0", true, GroupChoice::By::Position},
+        {"65535", true, GroupChoice::By::Id},      {"#1", true, GroupChoice::By::Position},
         {"#12", true, GroupChoice::By::Position},  {"1A", true, GroupChoice::By::Name},
         {std::string(256, 'A'), true, GroupChoice::By::Name},
-        {"", false, {}},   {"#", false, {}},      {"#-1", false, {}},     {"#x", false, {}},
+        {"", false, {}},   {"#", false, {}},      {"#0", false, {}},      {"#-1", false, {}},     {"#x", false, {}},
         {"65536", false, {}}, {"#1234567890", false, {}}, {std::string(257, 'A'), false, {}},
         {"\xff", false, {}},
     };
