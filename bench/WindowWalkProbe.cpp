@@ -2,7 +2,8 @@
 // 搜索整个目录, presses OK in the folder chooser (which opens in the system folder) and Yes in the
 // question, as a person would, then ends the process the moment the walk has given the window
 // back. The walk's own time, from Yes to the end, goes to standard error ("walk_ms N"), so the
-// same probe times any build of the program, old or new.
+// same probe times any build of the program, old or new. With WALK_PROBE_STAY set the window
+// stays open after the walk, for a look at what it shows.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,8 @@ void Drive()
         const auto ms = std::chrono::duration<double, std::milli>(Clock::now() - walkStarted).count();
         std::fprintf(stderr, "walk_ms %.1f\n", ms);
         std::fflush(stderr);
-        _exit(0);
+        if (!qEnvironmentVariableIsSet("WALK_PROBE_STAY"))
+            _exit(0);
     });
 }
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The window's whole-folder extraction (搜索整个目录) against `brisvane-cli extract-tree` on the same
-# tree: FILES files (174 000 by default) in folders of 100, mostly empty files of many extensions
-# with Wine's libraries hard-linked among them (one file in 50). The window runs on a private Xvfb
+# tree: FILES files (174 000 by default) in folders of PER_FOLDER (10), mostly empty files of many
+# extensions with Wine's libraries hard-linked among them (one file in LIBRARY_EVERY, 50). The window runs on a private Xvfb
 # display, driven by bench/WindowWalkProbe.cpp, preloaded into the program; each round times the
 # window's walk (from Yes to the end) and then the CLI's whole process, each into an emptied output
 # folder. Prints the medians and their ratio. Target: at most 1.3; exits 1 when missed.
@@ -21,14 +21,17 @@ for program in "$window" "$cli" "$probe"; do
 done
 command -v Xvfb >/dev/null || { echo "bench: Xvfb is not installed" >&2; exit 2; }
 corpus=$("$root/tests/corpus/fetch-wine-corpus.sh")
-tree=${XDG_CACHE_HOME:-$HOME/.cache}/brisvane/window-walk-tree-$files
+per_folder=${PER_FOLDER:-10}
+library_every=${LIBRARY_EVERY:-50}
+tree=${XDG_CACHE_HOME:-$HOME/.cache}/brisvane/window-walk-tree-$files-$per_folder-$library_every
 
 if [[ ! -f "$tree/.complete" ]]; then
     echo "generating $tree ($files files) ..." >&2
     rm -rf "$tree"
-    python3 - "$tree" "$files" "$corpus" <<'PY'
+    python3 - "$tree" "$files" "$corpus" "$per_folder" "$library_every" <<'PY'
 import os, sys
 root, files, corpus = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+per_folder, every = int(sys.argv[4]), int(sys.argv[5])
 wine = sorted(os.listdir(corpus))
 kinds = ["exe", "dll", "txt", "ico", "dat", "png", "exe", "dll", "htm", "log"]
 made = 0
@@ -36,9 +39,9 @@ folder_index = 0
 while made < files:
     folder = os.path.join(root, f"p{folder_index // 40:03}", f"f{folder_index % 40:02}")
     os.makedirs(folder)
-    for i in range(min(100, files - made)):
-        if made % 50 == 25:  # a real library now and then, hard-linked, so the tree costs no room
-            name = wine[(made // 50) * 97 % len(wine)]  # a stride through the whole folder
+    for i in range(min(per_folder, files - made)):
+        if made % every == every // 2:  # a real library now and then, hard-linked: the tree takes no room
+            name = wine[(made // every) * 97 % len(wine)]  # a stride through the whole folder
             os.link(os.path.join(corpus, name), os.path.join(folder, f"{i:02}-{name}"))
         else:
             os.close(os.open(os.path.join(folder, f"{i:02}.{kinds[i % len(kinds)]}"), os.O_CREAT | os.O_WRONLY, 0o644))
