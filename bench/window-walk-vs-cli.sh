@@ -89,7 +89,7 @@ run_cli() {
     start=$(date +%s%N)
     "$cli" extract-tree "$tree" -o "$work/cli-out" >/dev/null 2>&1 || true
     end=$(date +%s%N)
-    echo "scale=1; ($end - $start) / 1000000" | bc
+    echo $(((end - start) / 1000000))
 }
 
 for round in $(seq "$rounds"); do
