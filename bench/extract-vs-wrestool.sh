@@ -1,13 +1,16 @@
 #!/bin/bash
 # Times `brisvane-cli extract` against `wrestool -x -t 14` on Wine's libraries with hyperfine:
-# shell32.dll head to head (target: median ratio ours/wrestool <= 0.1), then files of 1, 10 and
-# all of shell32's icons, to show the cost follows the icons written, not the file size.
+# shell32.dll head to head in one run with the old build (OLD_CLI, by default
+# /work/old/build/bin/brisvane-cli, left out when missing) and the floor, `split` writing the same
+# bytes as 184 files in one process (target: median ratio ours/wrestool <= 0.05), then files of 1,
+# 10 and all of shell32's icons, to show the cost follows the icons written, not the file size.
 # Exits 1 when the ratio misses the target. Builds nothing: run the default preset build first.
 set -euo pipefail
 export LC_ALL=C # the "first by name" pick must not depend on the locale
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli="$root/build/bin/brisvane-cli"
+old=${OLD_CLI:-/work/old/build/bin/brisvane-cli}
 if [[ ! -x "$cli" ]]; then
     echo "bench: $cli is missing; build it first:" >&2
     echo "  cmake --preset default && cmake --build --preset default" >&2
@@ -60,10 +63,16 @@ icons=$(icons_of "$shell32") ours=$(find "$work/ours" -type f | wc -l) theirs=$(
 echo "shell32.dll: $icons icons; files written: brisvane-cli $ours, wrestool $theirs"
 [[ "$ours" == "$icons" && "$theirs" == "$icons" ]] || { echo "bench: the two did not write the same icons" >&2; exit 2; }
 
+# The floor of the file work: our icons' bytes as as many files, without whole-or-nothing saves.
+cat "$work"/ours/* >"$work/all-icons"
+head=(--command-name "brisvane shell32.dll" "'$cli' extract '$shell32' -o '$out'")
+[[ -x "$old" ]] && head+=(--command-name "old brisvane shell32.dll" "'$old' extract '$shell32' -o '$out'")
+head+=(--command-name "wrestool shell32.dll" "wrestool -x -t 14 -o '$out' '$shell32'"
+    --command-name "floor: split into $icons files" "split -n $icons '$work/all-icons' '$out/i'")
 echo "== shell32.dll: brisvane-cli extract vs wrestool -x -t 14"
-hyperfine "${runs[@]}" --export-json "$work/head.json" \
-    --command-name "brisvane shell32.dll" "'$cli' extract '$shell32' -o '$out'" \
-    --command-name "wrestool shell32.dll" "wrestool -x -t 14 -o '$out' '$shell32'"
+uptime
+hyperfine "${runs[@]}" --export-json "$work/head.json" "${head[@]}"
+uptime
 
 echo
 echo "== the same on files of fewer icons (shell32.dll's figures are reused from above)"
@@ -103,8 +112,15 @@ for i in range(0, len(rows), 3):
         name, icons, size // 1024, ours, ours / icons, extra(ours, base[1]),
         wres, wres / icons, extra(wres, base[2])))
 
-ratio = median["brisvane shell32.dll"] / median["wrestool shell32.dll"]
-met = ratio <= 0.1
-print("\nshell32.dll median ratio ours/wrestool: %.4f (target <= 0.1: %s)" % (ratio, "met" if met else "MISSED"))
+wres = median["wrestool shell32.dll"]
+print()
+for name in ("old brisvane shell32.dll", "brisvane shell32.dll"):
+    if name in median:
+        print("%-26s %8.2f ms, / wrestool %.4f" % (name, median[name], median[name] / wres))
+floor = [ms for name, ms in median.items() if name.startswith("floor")][0]
+print("%-26s %8.2f ms, / wrestool %.4f" % ("floor (split)", floor, floor / wres))
+ratio = median["brisvane shell32.dll"] / wres
+met = ratio <= 0.05
+print("\nshell32.dll median ratio ours/wrestool: %.4f (target <= 0.05: %s)" % (ratio, "met" if met else "MISSED"))
 sys.exit(0 if met else 1)
 EOF

@@ -118,7 +118,29 @@ IconImage DibLayout::Sample(const ImageBlock& block, int width, int height) cons
     std::array<Rgb, 256> table{};
     for (uint64_t i = 0; i < tableEntries; ++i)
         table[i] = {block.U8(40 + 4 * i + 2), block.U8(40 + 4 * i + 1), block.U8(40 + 4 * i)};
-    SampleInto(image, *this, table, [&block](uint64_t at) { return block.U8(at); });
+    if (width != this->width) {
+        SampleInto(image, *this, table, [&block](uint64_t at) { return block.U8(at); });
+        return image;
+    }
+    // At its own width the loop reads every byte of each row's pixels and mask, one at a time:
+    // each row is read in one piece instead, exactly those bytes, when its first byte is asked for.
+    struct Row {
+        uint64_t start = UINT64_MAX;
+        std::vector<uint8_t> bytes;
+    };
+    Row color, mask;
+    color.bytes.resize(static_cast<size_t>((static_cast<uint64_t>(this->width) * bitCount + 7) / 8));
+    mask.bytes.resize(static_cast<size_t>((static_cast<uint64_t>(this->width) + 7) / 8));
+    auto inRow = [&block](Row& row, uint64_t offset, uint64_t stride, uint64_t at) {
+        if (at < row.start || at - row.start >= row.bytes.size()) {
+            row.start = offset + (at - offset) / stride * stride;
+            block.Read(row.start, row.bytes.size(), row.bytes.data());
+        }
+        return row.bytes[static_cast<size_t>(at - row.start)];
+    };
+    SampleInto(image, *this, table, [&](uint64_t at) {
+        return at < maskOffset ? inRow(color, colorOffset, colorStride, at) : inRow(mask, maskOffset, maskStride, at);
+    });
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 
 #include "DibLayout.h"
 #include "PngDecoder.h"
@@ -65,8 +66,20 @@ std::vector<uint8_t> PngBytes(const ImageBlock& block)
 std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block)
 {
     if (BlockIsPng(block)) {
-        const std::vector<uint8_t> bytes = PngBytes(block);
-        const auto size = ReadPngSize(ByteView(bytes.data(), bytes.size()));
+        // Only the chunks before the image data are read: a PNG is described from its header.
+        std::exception_ptr failure; // a read error may not pass through libpng
+        const auto size = ReadPngSize(std::min(block.StoredSize(), MaxPngBytes),
+                                      [&](uint64_t offset, size_t length, uint8_t* out) {
+                                          try {
+                                              block.Read(offset, length, out);
+                                              return true;
+                                          } catch (...) {
+                                              failure = std::current_exception();
+                                              return false;
+                                          }
+                                      });
+        if (failure)
+            std::rethrow_exception(failure);
         if (!size)
             return std::nullopt;
         return IconBlockInfo{size->width, size->height, 32, true};

@@ -13,6 +13,8 @@ constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 struct ReadCursor {
     ByteView bytes;
     size_t at = 0;
+    const PngByteReader* reader = nullptr; // reads from `at` up to `size` instead of `bytes`
+    uint64_t size = 0;
 };
 
 // libpng reports errors by longjmp back to the setjmp of the step that is running; nothing is
@@ -27,6 +29,12 @@ void OnWarning(png_structp, png_const_charp) {}
 void ReadFromView(png_structp png, png_bytep out, size_t length)
 {
     auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
+    if (cursor->reader) {
+        if (length > cursor->size - cursor->at || !(*cursor->reader)(cursor->at, length, out))
+            png_error(png, "PNG cut short");
+        cursor->at += length;
+        return;
+    }
     if (!cursor->bytes.Has(cursor->at, length))
         png_error(png, "PNG cut short");
     std::memcpy(out, cursor->bytes.data() + cursor->at, length);
@@ -65,7 +73,8 @@ bool ReadRows(png_structp png, png_bytepp rows)
 // One read of one PNG: libpng's structs, freed on every path.
 class PngRead {
 public:
-    explicit PngRead(ByteView bytes) : cursor_{bytes, 0}
+    explicit PngRead(ByteView bytes) : PngRead(ReadCursor{bytes, 0}) {}
+    explicit PngRead(ReadCursor cursor) : cursor_(cursor)
     {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
         if (png_)
@@ -110,6 +119,14 @@ bool IsPng(ByteView bytes)
 std::optional<PngSize> ReadPngSize(ByteView bytes)
 {
     PngRead read(bytes);
+    if (!read.ok())
+        return std::nullopt;
+    return PngSize{read.Width(), read.Height()};
+}
+
+std::optional<PngSize> ReadPngSize(uint64_t size, const PngByteReader& reader)
+{
+    PngRead read(ReadCursor{ByteView(), 0, &reader, size});
     if (!read.ok())
         return std::nullopt;
     return PngSize{read.Width(), read.Height()};

@@ -1,6 +1,8 @@
 #pragma once
 // PNG images inside executables and icon files, decoded with libpng.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct PngPixels {
 
 // The size from the header, when libpng accepts it and it is within MaxPngSide.
 std::optional<PngSize> ReadPngSize(ByteView bytes);
+// Fills `out` with `length` bytes from `offset`; false when they are not there.
+using PngByteReader = std::function<bool(uint64_t offset, size_t length, uint8_t* out)>;
+// The same for a PNG of `size` bytes read as libpng asks: only the chunks before its image data.
+std::optional<PngSize> ReadPngSize(uint64_t size, const PngByteReader& read);
 std::optional<PngPixels> DecodePng(ByteView bytes);
 // The same samples in RGBA order, 8-bit rows read straight into the result.
 std::optional<RgbaImage> DecodePngRgba(ByteView bytes);

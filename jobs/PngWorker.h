@@ -6,6 +6,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -44,10 +45,12 @@ public:
             queue_.push_back(std::move(task));
         }
         if (!thread_.joinable() && !unstartable_) {
+            unstartable_ = !CoreToSpare();
             try {
-                thread_ = StartThreadWithoutTerminatingSignals([this] { Serve(); });
+                if (!unstartable_)
+                    thread_ = StartThreadWithoutTerminatingSignals([this] { Serve(); });
             } catch (const std::system_error&) {
-                unstartable_ = true; // the main thread runs every job then
+                unstartable_ = true;
             }
         }
         wake_.notify_one();
@@ -68,6 +71,14 @@ public:
     }
 
 private:
+    // Confined to one processor, a second thread only takes turns with this one. (On two cores
+    // kept busy by others it neither won nor lost, so the load is not asked.)
+    static bool CoreToSpare()
+    {
+        cpu_set_t allowed;
+        return sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2;
+    }
+
     bool Take(PngTask& task)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -98,7 +109,7 @@ private:
     std::condition_variable wake_;
     std::deque<PngTask> queue_;
     bool stopping_ = false;
-    bool unstartable_ = false;
+    bool unstartable_ = false; // no thread could be started, or none would pay: this one runs every job
     std::thread thread_;
 };
 

@@ -52,15 +52,19 @@ bool PositionalFile::ReadDirect(uint64_t offset, size_t length, uint8_t* out) co
 
 const PositionalFile::Chunk* PositionalFile::ChunkAt(uint64_t start) const
 {
-    if (!chunks_)
-        chunks_ = std::make_unique<std::array<Chunk, ChunkCount>>();
-    Chunk* oldest = &(*chunks_)[0];
-    for (Chunk& chunk : *chunks_) {
+    Chunk* oldest = nullptr;
+    for (std::unique_ptr<Chunk>& slot : chunks_) {
+        if (!slot) {
+            slot.reset(new Chunk); // an empty slot is used before any chunk is dropped; not zeroed
+            oldest = slot.get();
+            break;
+        }
+        Chunk& chunk = *slot;
         if (chunk.start == start) {
             chunk.lastUse = ++uses_;
             return &chunk;
         }
-        if (chunk.lastUse < oldest->lastUse)
+        if (!oldest || chunk.lastUse < oldest->lastUse)
             oldest = &chunk;
     }
     // A chunk reaches at most to the size the file had when opened.

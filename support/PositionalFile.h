@@ -30,7 +30,9 @@ private:
     bool ReadDirect(uint64_t offset, size_t length, uint8_t* out) const;
 
     static constexpr size_t ChunkSize = 16 * 1024;
-    static constexpr size_t ChunkCount = 4; // 64 KiB: below the size at which malloc maps memory
+    // Enough for a resource directory's chunks to stay while a group's images are read beside
+    // them; each chunk is allocated when first needed, far below the size malloc maps.
+    static constexpr size_t ChunkCount = 12;
     struct Chunk {
         uint64_t start = UINT64_MAX;
         size_t valid = 0;
@@ -41,7 +43,7 @@ private:
 
     int fd_;
     struct stat info_;
-    mutable std::unique_ptr<std::array<Chunk, ChunkCount>> chunks_;
+    mutable std::array<std::unique_ptr<Chunk>, ChunkCount> chunks_;
     mutable uint64_t uses_ = 0;
 };
 

@@ -73,9 +73,11 @@ std::string TemporaryName(uint64_t number)
 }
 
 // Linking an unnamed file in goes through /proc, or needs the right to open files by handle.
+// Asked once a process: neither changes while it runs.
 bool CanLinkUnnamed()
 {
-    return access("/proc/self/fd", X_OK) == 0 || geteuid() == 0;
+    static const bool can = access("/proc/self/fd", X_OK) == 0 || geteuid() == 0;
+    return can;
 }
 
 bool LinkUnnamed(int fd, const std::string& name)
@@ -95,6 +97,7 @@ WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice ch
     target_ = resolved.path;
     const struct stat& existing = resolved.info;
     const bool exists = resolved.exists;
+    replacing_ = exists;
     if (exists) {
         const bool writable = (existing.st_mode & 0222) != 0 && access(target_.c_str(), W_OK) == 0;
         if (!S_ISREG(existing.st_mode) || !writable)
@@ -233,6 +236,18 @@ void WholeFileWriter::Commit()
 {
     if (mode_ == Mode::InPlace)
         return CommitInPlace();
+    if (mode_ == Mode::Unnamed && !replacing_ && LinkUnnamed(fd_, target_)) {
+        // Nothing had the name: the finished file is linked in under it at once, which fails
+        // rather than replace a file made there since. No name of ours exists at any moment,
+        // so no signal needs holding back and no rename follows.
+        const int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0) {
+            unlink(target_.c_str());
+            throw EWriteError();
+        }
+        return;
+    }
     if (mode_ == Mode::Unnamed) {
         // Linked in under a fresh name and renamed over the target with the terminating signals
         // held back, so no name of ours is ever left behind.

@@ -1,9 +1,10 @@
 #pragma once
 // Writes a file whole or not at all: the bytes go to an unnamed temporary file in the target's
 // folder (a named one, with an unpredictable name, where the file system has no unnamed ones),
-// which takes the target's place only once everything reached it. A failure never leaves a
-// partial or emptied file, never touches an earlier file of that name, and an interrupt or
-// termination signal never leaves a temporary behind (SIGKILL between link and rename can).
+// which takes the target's place only once everything reached it (linked in under the target's
+// name when nothing has it, else renamed over it). A failure never leaves a partial or emptied
+// file, never touches an earlier file of that name, and an interrupt or termination signal never
+// leaves a temporary behind (SIGKILL between link and rename can).
 // Where no temporary can be made but the target may be written, it is overwritten in place once
 // its new length is reserved; then only an I/O error part-way can leave it part written.
 #include <csignal>
@@ -51,6 +52,7 @@ private:
     std::string temporary_;
     TemporaryFileChoice choice_;
     Mode mode_ = Mode::Unnamed;
+    bool replacing_ = false; // the target existed when the save began
     int fd_ = -1;
     std::vector<uint8_t> inPlaceBytes_; // written over the target at the end
     bool signalsBlocked_ = false;

@@ -49,6 +49,20 @@ Bytes HugeSecondGroup()
         .bytes;
 }
 
+// 48 groups whose names are 65 535 control characters: 393 KB of JSON each, more than the memory
+// limit all together. An image is described from its header alone, so names are what a listing
+// can still grow by.
+Bytes LongNamedGroups()
+{
+    std::vector<GroupResource> groups;
+    for (char16_t last = 1; last <= 48; ++last) {
+        std::u16string name(65535, u'\x01');
+        name.back() = last;
+        groups.push_back({FixtureName{0, name}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}});
+    }
+    return MakePe(groups).bytes;
+}
+
 // One group naming the same 1 MiB image 65 times: as an icon file, more than 64 MiB.
 Bytes GroupAboveTheBound()
 {
@@ -87,18 +101,15 @@ TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
     if (!MemoryLimitsApply)
         GTEST_SKIP() << "no address-space limit under AddressSanitizer";
     TestFolder folder;
-    WriteFile(folder / "big.dll", HugeSecondGroup());
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"list", "--json", "big.dll"}, {"list", "big.dll"}}) {
-        SCOPED_TRACE(CommandLine(args));
-        const CliRun whole = RunCli(args, folder.path());
-        EXPECT_EQ(whole.status, 0) << whole.err;
-        EXPECT_NE(whole.out, "");
-        const CliRun cut = RunCli(args, folder.path(), UnderMemoryLimit());
-        EXPECT_EQ(cut.status, 1);
-        EXPECT_EQ(cut.out, "");
-        EXPECT_EQ(cut.err, "brisvane-cli: big.dll: Out of memory\n");
-    }
+    WriteFile(folder / "big.dll", LongNamedGroups());
+    const std::vector<std::string> args{"list", "--json", "big.dll"};
+    const CliRun whole = RunCli(args, folder.path());
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out, "");
+    const CliRun cut = RunCli(args, folder.path(), UnderMemoryLimit());
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.out.size(), 0u); // megabytes of names otherwise
+    EXPECT_EQ(cut.err, "brisvane-cli: big.dll: Out of memory\n");
 }
 
 // A failure while the source is read names the source; one while the output is written names

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -487,6 +488,9 @@ std::vector<bool> OtherThreadsHoldBackTerminatingSignals()
 // a temporary has a name; a helper thread that took it would end the program there.
 TEST_F(GroupExportTest, HelperThreadsNeverTakeTerminatingSignals)
 {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < 2)
+        GTEST_SKIP() << "one processor: the export starts no helper thread";
     std::vector<GroupResource> groups;
     for (uint16_t g = 0; g < 6; ++g)
         groups.push_back({FixtureName{static_cast<uint16_t>(g + 1), {}},

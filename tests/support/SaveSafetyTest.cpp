@@ -53,13 +53,15 @@ std::string TemporaryName(unsigned number)
 }
 
 // Somebody who can write to the folder makes the first names a save will try, one as a file and
-// one as a link to a file of theirs: the save takes the next name and leaves both alone.
+// one as a link to a file of theirs: the save that replaces a file takes the next name and leaves
+// both alone.
 TEST(SaveSafety, PlantedTemporaryNamesAreNeitherOverwrittenNorFollowed)
 {
     const Bytes planted{'p', 'l', 'a', 'n', 't', 'e', 'd'};
     const Bytes theirs{'t', 'h', 'e', 'i', 'r', 's'};
     for (const Way& way : Ways) {
         TestFolder folder;
+        WriteFile(folder / "a.ico", Bytes{'o', 'l', 'd'});
         WriteFile(folder / TemporaryName(1), planted);
         WriteFile(folder / "theirs", theirs);
         ASSERT_EQ(symlink((folder / "theirs").c_str(), (folder / TemporaryName(2)).c_str()), 0);
@@ -76,6 +78,26 @@ TEST(SaveSafety, PlantedTemporaryNamesAreNeitherOverwrittenNorFollowed)
         EXPECT_TRUE(S_ISLNK(link.st_mode)) << way.name;
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{TemporaryName(1), TemporaryName(2), "a.ico", "theirs"}))
             << way.name;
+    }
+}
+
+// A file made under the target's name while a new file is being saved is replaced whole, and no
+// temporary is left; a new file that nobody races takes no temporary name at all.
+TEST(SaveSafety, AFileMadeUnderTheNameDuringTheSaveIsReplaced)
+{
+    for (const Way& way : Ways) {
+        for (const bool raced : {false, true}) {
+            TestFolder folder;
+            unsigned namesTried = 0;
+            WholeFileWriter file(folder / "a.ico", {way.unnamedFirst, [&] { return ++namesTried; }});
+            file.Write(Content.data(), Content.size());
+            if (raced)
+                WriteFile(folder / "a.ico", Bytes{'t', 'h', 'e', 'i', 'r', 's'});
+            file.Commit();
+            EXPECT_EQ(ReadFile(folder / "a.ico"), Content) << way.name << " raced " << raced;
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.ico"}) << way.name << " raced " << raced;
+            EXPECT_EQ(namesTried, way.unnamedFirst && !raced ? 0u : 1u) << way.name << " raced " << raced;
+        }
     }
 }
 
