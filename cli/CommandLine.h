@@ -19,6 +19,7 @@ struct CommandLine {
     bool json = false;
     std::optional<ExportOptions> exportAs; // --original, or --png with --size
     int thumbnailSize = 128;               // -s
+    bool anyName = false;                  // --any-name: every file read by content
 };
 
 struct ParsedWords {

@@ -29,6 +29,10 @@ public:
     std::optional<IconGroup> Group(const FileLocation& file, int index);
     // The file's size as it was read; 0 when it cannot be read.
     uint64_t FileSize(const FileLocation& file);
+    // What the file's first bytes say it is; none when it cannot be read.
+    FileKind Kind(const FileLocation& file);
+    // Whether the file is a regular file that could be opened and looked at.
+    bool Opens(const FileLocation& file) { return ParsedFile(file) != nullptr; }
 
     int Count(const std::string& path) { return Count(FileLocation::Path(path)); }
     std::optional<IconImage> Icon(const std::string& path, int index) { return Icon(FileLocation::Path(path), index); }

@@ -50,7 +50,8 @@ _brisvane_cli()
         if [[ $cur == -* ]]; then
             local options
             case $command in
-                extract | extract-tree) options='-o --output -v --verbose --original --png --size' ;;
+                extract) options='-o --output -v --verbose --original --png --size' ;;
+                extract-tree) options='-o --output -v --verbose --original --png --size --any-name' ;;
                 convert) options='-o --output' ;;
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
                 list) options='--json' ;;
