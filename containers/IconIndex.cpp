@@ -19,7 +19,8 @@ constexpr uint16_t LeSignature = 0x454C; // "LE", where e_lfanew points
 constexpr uint16_t LxSignature = 0x584C; // "LX"
 
 // The reader the file's first bytes call for: an executable by its MZ header, otherwise an icon
-// file; `kind` says which it found. Throws EReadError for a header cut short.
+// file; `kind` says which it found once its headers were read. Throws EReadError for a header cut
+// short.
 std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSource>& file, FileKind& kind)
 {
     if (file->Size() >= 2 && file->U8(DosHeader::Magic) == 'M' && file->U8(DosHeader::Magic + 1) == 'Z') {
@@ -59,8 +60,7 @@ IconIndex IconIndex::Parse(std::shared_ptr<const ByteSource> file)
     try {
         index.container_ = ReadContainer(file, index.kind_);
     } catch (const EReadError&) {
-        // a header cut short: no icons, and not what its first bytes promised
-        index.kind_ = FileKind::None;
+        // a header cut short: no icons, and the kind stays none, as it is set only once read
     }
     if (index.container_)
         index.count_ = index.container_->Count();
