@@ -14,13 +14,17 @@ using namespace fixtures;
 namespace {
 
 // A new terminal's own end, as the program's standard input or output; the other end stays open
-// in the child so that it stays a working terminal.
+// in the child so that it stays a terminal, and has typed an end of input there (Ctrl-D): a read
+// ends at once instead of waiting for someone to type.
 int TerminalEnd()
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         _exit(127);
-    return open(ptsname(master), O_RDWR | O_NOCTTY);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (write(master, "\x04", 1) != 1)
+        _exit(127);
+    return terminal;
 }
 
 std::string Slurp(const std::string& path)
