@@ -26,12 +26,13 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     // What the action just read, from the source's parse of it: no second read.
     const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
         const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
-        if (!source.Opens(file))
-            return;
-        ++read;
         const FileKind kind = source.Kind(file);
-        if (kind != FileKind::Pe && kind != FileKind::Ne && kind != FileKind::IconFile)
+        if (kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) {
+            ++read;
+        } else if (source.Opens(file)) {
+            ++read;
             ++neither;
+        }
     };
     run.Walk(
         [&](const std::string& currentDir, const SearchRec& entry) {
