@@ -177,7 +177,8 @@ TEST(CliInputs, StandardStreamsThatCannotServe)
 {
     TestFolder folder;
     WriteFile(folder / "lib.dll", ThreeIconLibrary());
-    RunOptions terminalIn, terminalOut, empty, endless, fromLibrary;
+    RunOptions terminalIn, terminalOut, empty, endless, fromLibrary, closed;
+    closed.stdinClosed = true;
     terminalIn.stdinTerminal = true;
     terminalOut.stdoutTerminal = true;
     terminalOut.stdinPath = folder / "lib.dll";
@@ -200,6 +201,7 @@ TEST(CliInputs, StandardStreamsThatCannotServe)
         {{"list", "-"}, terminalIn, 1, "brisvane-cli: standard input is a terminal; name a file or pipe one in\n"},
         {{"extract", "-"}, terminalIn, 1, "brisvane-cli: standard input is a terminal; name a file or pipe one in\n"},
         {{"extract", "-"}, empty, 1, "brisvane-cli: standard input: " + NotAnExecutable + "\n"},
+        {{"list", "-"}, closed, 1, "brisvane-cli: standard input: Bad file descriptor\n"},
         {{"thumbnail", "-", "t.png"}, empty, 1, "brisvane-cli: standard input: " + NotAnExecutable + "\n"},
         {{"extract", "-"}, endless, 1, "brisvane-cli: standard input: more than 256 MiB; give a file instead\n"},
         {{"thumbnail", "lib.dll", "-"}, terminalOut, 1,

@@ -62,6 +62,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
             dup2(open(options.stdinPath.c_str(), O_RDONLY), 0);
         if (options.stdinTerminal)
             dup2(TerminalEnd(), 0);
+        if (options.stdinClosed)
+            close(0);
         if (options.stdoutTerminal)
             dup2(TerminalEnd(), 1);
         if (options.withoutRoot && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))

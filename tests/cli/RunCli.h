@@ -23,6 +23,7 @@ struct RunOptions {
     rlim_t memoryLimit = RLIM_INFINITY;   // at most this much address space
     std::string stdinPath;     // standard input reads this file (or device) instead of the test's own
     bool stdinTerminal = false;  // standard input is a terminal
+    bool stdinClosed = false;    // no standard input at all
     bool stdoutTerminal = false; // standard output is a terminal, and CliRun::out stays empty
 };
 
