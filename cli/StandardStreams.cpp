@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -44,6 +45,11 @@ std::unique_ptr<StandardInput> StandardInput::Read()
     // Nobody types an executable: a terminal here is a forgotten file name, and reading would wait.
     if (isatty(STDIN_FILENO)) {
         Say("standard input is a terminal; name a file or pipe one in");
+        return nullptr;
+    }
+    // Closed, its number would go to the memory file below, which would then read itself.
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0) {
+        Say(std::string(StandardInputName) + ": " + std::strerror(errno));
         return nullptr;
     }
     const int fd = memfd_create("brisvane-stdin", MFD_CLOEXEC);
