@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <algorithm>
+
 namespace brisvane::cli {
 
 namespace {
@@ -179,7 +181,7 @@ std::optional<std::string> WordProblem(const std::vector<Word>& words, const Com
     for (const Word& word : words) {
         if (word.operand) {
             // A job command's second input is refused where it stands.
-            if (job && ++operands > command.operands.size())
+            if (job && !command.several && ++operands > command.operands.size())
                 return std::string(command.name) + " takes one " + command.operands.front();
             continue;
         }
@@ -195,8 +197,14 @@ std::optional<std::string> WordProblem(const std::vector<Word>& words, const Com
     for (const Word& word : words)
         if (word.operand)
             given.push_back(word.text);
-    if (given.size() != command.operands.size() || (job && given.front().empty()))
+    const bool counted = command.several ? !given.empty() : given.size() == command.operands.size();
+    if (!counted || (job && std::find(given.begin(), given.end(), "") != given.end()))
         return Needs(command);
+    // Standard input is read once; a thumbnail's "-" output is standard output.
+    if (command.several && std::count(given.begin(), given.end(), "-") > 1)
+        return "- (standard input) is given more than once";
+    if (command.several && given.size() > 1 && Present(words, Option::Json))
+        return std::string(command.name) + " --json takes one " + command.operands.front();
     return std::nullopt;
 }
 
@@ -238,6 +246,8 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
         }
         case Option::Language:
             line.groups.language = ParseLanguageText(*word.value);
+        case Option::AnyName:
+            line.anyName = true;
             break;
         case Option::ThumbnailSize:
             line.thumbnailSize = *ParseCount(*word.value, word.option->maximum);

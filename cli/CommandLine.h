@@ -23,6 +23,7 @@ struct CommandLine {
     GroupChoice groups;                    // --group and --lang; by default every group, first language
 
     bool ChoosesGroups() const { return groups.by != GroupChoice::By::All || groups.language; }
+    bool anyName = false;                  // --any-name: every file read by content
 };
 
 struct ParsedWords {

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "CommandInputs.h"
 #include "Commands.h"
 #include "GroupSelection.h"
 #include "IconSaves.h"
@@ -7,40 +8,59 @@
 
 namespace brisvane::cli {
 
-// Writes what the window's single-file extraction writes: the same loop over indexes, count + 1
-// passes, into the output folder; or each group whole or as PNG. An index below the count that
-// yields no image is reported: the window leaves a silent gap there. With --group or --lang, only
-// the chosen groups, each under the name it has in a whole run.
-int Extract(const CommandLine& line, FailureSubject& subject)
+namespace {
+
+// One input; `checkFolder` unless the folder was checked once for several.
+int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::string& word, bool checkFolder)
 {
-    const std::string& file = line.operands.front();
     const std::string folder = line.output.empty() ? "." : line.output;
-    subject.Name(file);
-    RequireReadableFile(file);
-    if (!RequireOutputFolder(folder))
+    const auto input = CommandInput::Open(word, subject);
+    if (!input)
         return ExitFailed;
+    if (checkFolder && !RequireOutputFolder(folder))
+        return ExitFailed;
+    const std::string& file = input->Name();
     IconSource source;
-    const int count = source.Count(file);
+    if (const auto refused = RefuseOtherKinds(source, *input))
+        return *refused;
+    const FileLocation location = FileLocation::Path(input->ReadPath());
+    const int count = source.Count(location);
     if (count <= 0 && !line.ChoosesGroups()) {
         std::cout << file << ": no icons\n";
         return ExitOk;
     }
     std::optional<std::vector<int>> chosen;
-    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, file, line)))
+    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
         return ExitFailed;
     RunOutputs outputs(line.verbose);
     SaveCounts counts;
     IconSaves saves(line.exportAs, file, outputs, counts);
     const IconSaveTally tally =
-        chosen ? saves.SaveChosen(source, FileLocation::Path(file), count, *chosen, line.groups.language,
-                                  WithoutTrailingSlash(folder), BaseNameOf(file))
-               : saves.Save(source, FileLocation::Path(file), count, count + 1, WithoutTrailingSlash(folder),
-                            BaseNameOf(file));
+        chosen ? saves.SaveChosen(source, location, count, *chosen, line.groups.language, WithoutTrailingSlash(folder),
+                                  input->BaseName())
+               : saves.Save(source, location, count, count + 1, WithoutTrailingSlash(folder), input->BaseName());
     const int icons = chosen ? static_cast<int>(chosen->size()) : count;
     std::cout << file << ": " << icons << (icons == 1 ? " icon, " : " icons, ") << tally.written << " written, "
               << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ") << counts.unreadable
               << " unreadable\n";
     return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;
+}
+
+} // namespace
+
+// Writes what the window's single-file extraction writes: the same loop over indexes, count + 1
+// passes, into the output folder; or each group whole or as PNG. An index below the count that
+// yields no image is reported: the window leaves a silent gap there. Several files write into the
+// one folder, each under its own base name. With --group or --lang, only the chosen groups, each
+// under the name it has in a whole run.
+int Extract(const CommandLine& line, FailureSubject& subject)
+{
+    const bool several = line.operands.size() > 1;
+    if (several && !RequireOutputFolder(line.output.empty() ? "." : line.output))
+        return ExitFailed;
+    return ForEachInput(line.operands, subject, [&](const std::string& word) {
+        return ExtractOne(line, subject, word, !several);
+    });
 }
 
 } // namespace brisvane::cli

@@ -2,11 +2,13 @@
 #include "IconSaves.h"
 #include "TreeRun.h"
 #include "jobs/TreeExtraction.h"
+#include "support/OutputNames.h"
 
 namespace brisvane::cli {
 
 // The folder-tree extraction without its question: the same walk and the same file action, and
-// a summary that names what the window passes over in silence.
+// a summary that names what the window passes over in silence. With --any-name every file is
+// looked at by its first bytes, as the single-file commands do, whatever its name.
 int ExtractTree(const CommandLine& line, FailureSubject& subject)
 {
     TreeRun run(line, "icons written", subject);
@@ -14,18 +16,37 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
         return ExitFailed;
     IconSource source;
     TreeExtractionState state;
-    long filesWithIcons = 0;
+    state.AnyName = line.anyName;
+    long filesWithIcons = 0, read = 0, neither = 0;
     IconSaves saves(line.exportAs, state.CurrentFile, run.Outputs(), run.Counts(), [&] { run.ClearProgress(); });
     const auto fileStarted = [&](int) { ++filesWithIcons; };
     const TreeFileSave save = [&](const FileLocation& file, int count, const std::string& baseName) {
         return saves.Save(source, file, count, count, run.OutputFolder(), baseName);
     };
+    // What the action just read, from the source's parse of it: no second read.
+    const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
+        const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
+        const FileKind kind = source.Kind(file);
+        if (kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) {
+            ++read;
+        } else if (source.Opens(file)) {
+            ++read;
+            ++neither;
+        }
+    };
     run.Walk(
         [&](const std::string& currentDir, const SearchRec& entry) {
             ExtractTreeFile(source, state, currentDir, entry.Name, fileStarted, save, entry.FolderFd());
+            if (line.anyName)
+                countKind(currentDir, entry);
         },
         FileFailures::EndTheCommand);
-    run.PrintSummary(filesWithIcons);
+    if (!line.anyName) {
+        run.PrintSummary(filesWithIcons);
+        return run.Status();
+    }
+    run.PrintSummary(filesWithIcons, std::to_string(read) + " read by content, " + std::to_string(neither) +
+                                         " not Windows executables or icon files");
     return run.Status();
 }
 

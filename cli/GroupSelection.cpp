@@ -17,9 +17,10 @@ std::string LanguageText(uint16_t language)
 
 } // namespace
 
-std::optional<std::vector<int>> SelectGroups(IconSource& source, const std::string& file, const CommandLine& line)
+std::optional<std::vector<int>> SelectGroups(IconSource& source, const CommandInput& input, const CommandLine& line)
 {
-    const FileLocation location = FileLocation::Path(file);
+    const std::string& file = input.Name();
+    const FileLocation location = FileLocation::Path(input.ReadPath());
     const GroupChoice& choice = line.groups;
     const ChosenGroups chosen = ChooseGroups(source, location, choice);
     const std::string group = choice.by == GroupChoice::By::All ? "" : " " + choice.text;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandInputs.h"
 #include "CommandLine.h"
 #include "containers/IconSource.h"
 
@@ -12,6 +13,6 @@ namespace brisvane::cli {
 // Every index of the file without a choice. With one: the matching groups stored in the
 // language, after a line on stderr for each matching group without it; nothing, after saying
 // why, when the choice takes no group at all (exit status 1).
-std::optional<std::vector<int>> SelectGroups(IconSource& source, const std::string& file, const CommandLine& line);
+std::optional<std::vector<int>> SelectGroups(IconSource& source, const CommandInput& input, const CommandLine& line);
 
 } // namespace brisvane::cli

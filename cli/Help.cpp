@@ -10,14 +10,15 @@ const char* const Commands =
     "Usage: brisvane-cli COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
-    "  extract FILE [-o DIR] [-v]\n"
+    "  extract FILE... [-o DIR] [-v]\n"
     "                         save every icon of an executable, library or icon file as\n"
     "                         DIR/BASE$i.ico (16 colours, one image each); DIR defaults to\n"
     "                         the current folder, BASE is the file name up to its first \".\"\n"
     "                         (empty for a name without one)\n"
-    "  extract-tree DIR [-o DIR] [-v]\n"
+    "  extract-tree DIR [-o DIR] [-v] [--any-name]\n"
     "                         extract every .exe and .dll below DIR (breadth first, no\n"
-    "                         links below DIR followed) into the one output folder, flat\n"
+    "                         links below DIR followed) into the one output folder, flat;\n"
+    "                         with --any-name every file, read by its content\n"
     "  convert ICO [-o OUT]   render an icon file as a 32 x 32, 8-bit .bmp (2102 bytes);\n"
     "                         OUT defaults to the icon's name up to its first \".\" + \"bmp\"\n"
     "                         (a.b.ico gives a.bmp) in the current folder, or in OUT when\n"
@@ -25,8 +26,19 @@ const char* const Commands =
     "  convert-tree DIR [-o DIR] [-v] [--keep-going]\n"
     "                         convert every .ico below DIR into the one output folder; stops\n"
     "                         at the first icon that cannot be read unless --keep-going\n"
-    "  list FILE              print the number of icons, then one line per icon:\n"
+    "  list FILE...           print the number of icons, then one line per icon:\n"
     "                         index, width, height, bit depth, png or bmp (or none)\n";
+
+const char* const Inputs =
+    "Inputs:\n"
+    "  A file is read by its content. One that is no Windows executable, library or\n"
+    "  icon file is \"FILE: not a Windows executable, library or icon file\" (or\n"
+    "  \"FILE: LE/LX executable: no Windows resources\"), exit status 1.\n"
+    "  FILE \"-\" is standard input, read whole (at most 256 MiB) and named \"standard\n"
+    "  input\"; extract names its files stdin$i.ico. Several files: extract writes a line\n"
+    "  for each, list puts \"FILE: \" before each line; the worst status is returned.\n"
+    "  brisvane-cli list a.exe b.dll          cat a.exe | brisvane-cli extract - -o icons\n"
+    "  brisvane-cli extract-tree --any-name ~/.wine/drive_c -o icons\n";
 
 const char* const ExitStatus =
     "Exit status: 0 on success; 1 when an input, an icon or a folder cannot be read,\n"
@@ -55,7 +67,8 @@ const char* const Thumbnails =
     "                         write the first icon of INPUT as an RGBA PNG no larger than\n"
     "                         SIZE (default 128): the smallest image at least SIZE, scaled\n"
     "                         down, else the largest at its own size; exits 1 and writes\n"
-    "                         nothing when INPUT has no readable icon\n";
+    "                         nothing when INPUT has no readable icon; OUTPUT \"-\" is\n"
+    "                         standard output (never a terminal), INPUT \"-\" standard input\n";
 
 // "  -o, --output PATH      the output folder...": the options with a line of their own.
 std::string OptionLines()
@@ -82,7 +95,7 @@ std::string OptionLines()
 std::string HelpText()
 {
     return std::string(Commands) + "\nOptions:\n" + OptionLines() + "\n" + ExitStatus + "\n" + Exports + "\n" +
-           Thumbnails;
+           Thumbnails + "\n" + Inputs;
 }
 
 std::string VersionLine()

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "CommandInputs.h"
 #include "Commands.h"
 #include "GroupSelection.h"
 #include "containers/IconSource.h"
@@ -62,24 +63,45 @@ std::string ListGroups(IconSource& source, const std::string& file, const std::o
     return out + (indexes.empty() ? "]\n" : "\n]\n");
 }
 
+// Each line of `listing` after "NAME: ", as grep names the file of a line among several.
+std::string Prefixed(const std::string& listing, const std::string& name)
+{
+    std::string out;
+    for (size_t start = 0, end; start < listing.size(); start = end + 1) {
+        end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        out += name + ": " + listing.substr(start, end - start) + '\n';
+    }
+    return out;
+}
+
+int ListOne(const CommandLine& line, FailureSubject& subject, const std::string& word)
+{
+    const auto input = CommandInput::Open(word, subject);
+    if (!input)
+        return ExitFailed;
+    IconSource source;
+    if (const auto refused = RefuseOtherKinds(source, *input))
+        return *refused;
+    const std::string& file = input->ReadPath();
+    std::optional<std::vector<int>> chosen;
+    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
+        return ExitFailed;
+    const std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
+                                          : ListIcons(source, file, chosen, line.groups.language);
+    subject.Clear();
+    std::cout << (line.operands.size() > 1 ? Prefixed(listing, input->Name()) : listing);
+    return ExitOk;
+}
+
 } // namespace
 
 // The listing is made whole before any of it is written: a failure part-way (a file cut short
 // while read, memory running out) leaves standard output empty, never half a JSON array.
 int List(const CommandLine& line, FailureSubject& subject)
 {
-    const std::string& file = line.operands.front();
-    subject.Name(file);
-    RequireReadableFile(file);
-    IconSource source;
-    std::optional<std::vector<int>> chosen;
-    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, file, line)))
-        return ExitFailed;
-    const std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
-                                          : ListIcons(source, file, chosen, line.groups.language);
-    subject.Clear();
-    std::cout << listing;
-    return ExitOk;
+    return ForEachInput(line.operands, subject, [&](const std::string& word) { return ListOne(line, subject, word); });
 }
 
 } // namespace brisvane::cli

@@ -18,11 +18,11 @@ constexpr CommandSet Choosers = Takes(Command::Extract, Command::List) | Takes(C
 const std::vector<CommandSpec>& CommandTable()
 {
     static const std::vector<CommandSpec> commands{
-        {Command::Extract, "extract", {"FILE"}, Checks::Job},
+        {Command::Extract, "extract", {"FILE"}, Checks::Job, true},
         {Command::ExtractTree, "extract-tree", {"DIR"}, Checks::Job},
         {Command::Convert, "convert", {"ICO"}, Checks::Job},
         {Command::ConvertTree, "convert-tree", {"DIR"}, Checks::Job},
-        {Command::List, "list", {"FILE"}, Checks::Job},
+        {Command::List, "list", {"FILE"}, Checks::Job, true},
         {Command::Thumbnail, "thumbnail", {"INPUT", "OUTPUT"}, Checks::Thumbnailer},
     };
     return commands;
@@ -118,6 +118,7 @@ const std::vector<OptionSpec>& OptionTable()
         Row(O::ThumbnailSize, "-s", "--size", Takes(Command::Thumbnail))
             .CountValue("size", 65535, "the thumbnail size is a whole number from 1 to ")
             .Joined(false, true),
+        Row(O::AnyName, nullptr, "--any-name", Takes(Command::ExtractTree)),
         Row(O::EndOfOptions, nullptr, "--", AllJobs | Takes(Command::Thumbnail))
             .Help("ends the options: what follows is the input"),
         Row(O::Help, "-h", "--help", 0).Help("show this help"),

@@ -31,9 +31,10 @@ struct CommandSpec {
     const char* name;
     std::vector<const char*> operands; // as messages name them: "FILE", "DIR", "ICO"
     Checks checks;
+    bool several = false; // takes one or more of its operand
 };
 
-enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Group, Language, ThumbnailSize, EndOfOptions, Help, Version };
+enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Group, Language, ThumbnailSize, AnyName, EndOfOptions, Help, Version };
 
 enum class Value {
     None,

@@ -1,7 +1,9 @@
 // thumbnail [-s SIZE] INPUT OUTPUT: the picture a file manager shows for a Windows program or an
 // icon file, run through the freedesktop thumbnailer entry (packaging/brisvane.thumbnailer).
+// "-" as INPUT reads standard input, as OUTPUT writes the PNG to standard output.
 #include <iostream>
 
+#include "CommandInputs.h"
 #include "Commands.h"
 #include "GroupSelection.h"
 #include "jobs/Thumbnail.h"
@@ -11,20 +13,32 @@ namespace brisvane::cli {
 
 int Thumbnail(const CommandLine& line, FailureSubject& subject)
 {
-    const std::string& input = line.operands[0];
     const std::string& output = line.operands[1];
-    subject.Name(input);
-    RequireReadableFile(input);
+    const bool toStandardOutput = output == StandardStreamWord;
+    // Refused before the input is read: nothing is taken from a pipe for a picture going nowhere.
+    if (toStandardOutput && !StandardOutputTakesPicture())
+        return ExitFailed;
+    const auto input = CommandInput::Open(line.operands[0], subject);
+    if (!input)
+        return ExitFailed;
     IconSource source;
+    if (const auto refused = RefuseOtherKinds(source, *input))
+        return *refused;
     // A choice takes the first group it matches.
     std::optional<std::vector<int>> chosen;
-    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, input, line)))
+    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
         return ExitFailed;
-    const auto png = chosen ? FileThumbnail(source, input, chosen->front(), line.groups.language, line.thumbnailSize)
-                            : FileThumbnail(source, input, line.thumbnailSize);
+    const auto png = chosen ? FileThumbnail(source, input->ReadPath(), chosen->front(), line.groups.language,
+                                            line.thumbnailSize)
+                            : FileThumbnail(source, input->ReadPath(), line.thumbnailSize);
     if (!png) {
-        std::cerr << "brisvane-cli: " << input << ": no readable icon\n";
+        std::cerr << "brisvane-cli: " << input->Name() << ": no readable icon\n";
         return ExitFailed;
+    }
+    if (toStandardOutput) {
+        subject.Clear();
+        WriteStandardOutput(png->data(), png->size());
+        return ExitOk;
     }
     subject.Name(output);
     WriteWholeFile(output, png->data(), png->size());

@@ -73,11 +73,13 @@ void TreeRun::Handle(const FileAction& file, FileFailures failures, const std::s
                    ", " + currentDir);
 }
 
-void TreeRun::PrintSummary(std::optional<long> withIcons)
+void TreeRun::PrintSummary(std::optional<long> withIcons, const std::string& readCounts)
 {
     progress_.Clear();
     const std::string& root = line_.operands.front();
     std::cout << root << ": " << files_ << " files scanned, ";
+    if (!readCounts.empty())
+        std::cout << readCounts << ", ";
     if (withIcons)
         std::cout << *withIcons << " with icons, ";
     std::cout << outputs_.Written() << ' ' << saves_ << ", " << outputs_.Replaced()

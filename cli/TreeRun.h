@@ -35,8 +35,9 @@ public:
     // Hands every file entry below the root that is not a folder left unentered to `file`.
     void Walk(const FileAction& file, FileFailures failures);
 
-    // `withIcons` counts the files that had icons, where the command counts them.
-    void PrintSummary(std::optional<long> withIcons = std::nullopt);
+    // `withIcons` counts the files that had icons, where the command counts them; `readCounts`,
+    // where given, follows the files scanned: "N read by content, M not ...".
+    void PrintSummary(std::optional<long> withIcons = std::nullopt, const std::string& readCounts = {});
     int Status() const;
 
 private:

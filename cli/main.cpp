@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandInputs.h"
 #include "Commands.h"
 #include "Help.h"
 #include "Report.h"
@@ -60,10 +61,7 @@ int Run(const std::vector<std::string>& words)
         }
         return RunCommand(parsed.line, subject);
     } catch (const std::exception& failure) {
-        if (subject.Path())
-            ReportFailure(*subject.Path(), brisvane::FailureMessage(failure));
-        else
-            std::cerr << "brisvane-cli: " << brisvane::FailureMessage(failure) << '\n';
+        ReportEnding(subject, failure);
         return ExitFailed;
     }
 }

@@ -15,19 +15,35 @@ constexpr uint64_t NewHeaderOffset = 0x3C; // e_lfanew: where the PE or NE heade
 constexpr int IconSide = 32;
 constexpr size_t DecodedCacheLimit = 16384; // about 70 MiB of 32 x 32 pictures at most
 
+constexpr uint16_t LeSignature = 0x454C; // "LE", where e_lfanew points
+constexpr uint16_t LxSignature = 0x584C; // "LX"
+
 // The reader the file's first bytes call for: an executable by its MZ header, otherwise an icon
-// file. Throws EReadError for a header cut short.
-std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSource>& file)
+// file; `kind` says which it found once its headers were read. Throws EReadError for a header cut
+// short.
+std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSource>& file, FileKind& kind)
 {
     if (file->Size() >= 2 && file->U8(DosHeader::Magic) == 'M' && file->U8(DosHeader::Magic + 1) == 'Z') {
         const uint32_t header = file->U32(DosHeader::NewHeaderOffset);
-        if (file->Has(header, PeSignatureSize) && file->U32(header) == PeSignature)
-            return PeResources::Read(file, header);
-        if (file->Has(header, NeSignatureSize) && file->U16(header) == NeSignature)
-            return NeResources::Read(file, header);
+        if (file->Has(header, PeSignatureSize) && file->U32(header) == PeSignature) {
+            auto pe = PeResources::Read(file, header);
+            kind = FileKind::Pe;
+            return pe;
+        }
+        const uint16_t signature = file->Has(header, NeSignatureSize) ? file->U16(header) : 0;
+        if (signature == NeSignature) {
+            auto ne = NeResources::Read(file, header);
+            kind = FileKind::Ne;
+            return ne;
+        }
+        if (signature == LeSignature || signature == LxSignature)
+            kind = FileKind::Linear;
         return nullptr;
     }
-    return IconFileIcons::Read(file);
+    auto icons = IconFileIcons::Read(file);
+    if (icons)
+        kind = FileKind::IconFile;
+    return icons;
 }
 
 } // namespace
@@ -42,9 +58,9 @@ IconIndex IconIndex::Parse(std::shared_ptr<const ByteSource> file)
     IconIndex index;
     index.size_ = file->Size();
     try {
-        index.container_ = ReadContainer(file);
+        index.container_ = ReadContainer(file, index.kind_);
     } catch (const EReadError&) {
-        // a header cut short: no icons
+        // a header cut short: no icons, and the kind stays none, as it is set only once read
     }
     if (index.container_)
         index.count_ = index.container_->Count();

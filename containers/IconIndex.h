@@ -20,6 +20,15 @@
 
 namespace brisvane {
 
+// What the first bytes of a file say it is. An executable whose headers are cut short is none.
+enum class FileKind {
+    None,     // neither an executable nor an icon file
+    Pe,       // a Win32 or Win64 executable or library
+    Ne,       // a 16-bit Windows executable or library
+    IconFile, // an icon file
+    Linear,   // an LE or LX executable (a VxD, OS/2): no Windows resources to read
+};
+
 class IconIndex {
 public:
     // Never throws for bad bytes: whatever cannot be read counts as no icons.
@@ -28,6 +37,7 @@ public:
     static IconIndex Parse(ByteView file);
 
     int Count() const { return count_; }
+    FileKind Kind() const { return kind_; }
     // The file's size when it was parsed.
     uint64_t FileSize() const { return size_; }
 
@@ -62,6 +72,7 @@ private:
 
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;
+    FileKind kind_ = FileKind::None;
     uint64_t size_ = 0;
 
     // Decoded icons by block offset; bounded, since only repeats pay off.

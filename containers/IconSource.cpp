@@ -56,6 +56,12 @@ uint64_t IconSource::FileSize(const FileLocation& file)
     return parsed ? parsed->index.FileSize() : 0;
 }
 
+FileKind IconSource::Kind(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.Kind() : FileKind::None;
+}
+
 std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
 {
     const Parsed* parsed = ParsedFile(file);

@@ -35,6 +35,10 @@ public:
     std::optional<IconImage> IconIn(const FileLocation& file, int index, uint16_t language);
     std::optional<IconBlockInfo> DescribeIn(const FileLocation& file, int index, uint16_t language);
     std::optional<ResourceName> NameAt(const FileLocation& file, int index);
+    // What the file's first bytes say it is; none when it cannot be read.
+    FileKind Kind(const FileLocation& file);
+    // Whether the file is a regular file that could be opened and looked at.
+    bool Opens(const FileLocation& file) { return ParsedFile(file) != nullptr; }
 
     int Count(const std::string& path) { return Count(FileLocation::Path(path)); }
     std::optional<IconImage> Icon(const std::string& path, int index) { return Icon(FileLocation::Path(path), index); }

@@ -9,7 +9,7 @@ IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, co
                               const TreeFileSave& save, int folderFd)
 {
     state.FileExt = LowerExtension(name);
-    if (!ExtensionAccepted(state.FileExt, state.ExtensionList))
+    if (!state.AnyName && !ExtensionAccepted(state.FileExt, state.ExtensionList))
         return {};
     state.CurrentFile = JoinPath(currentDir, name);
     // Opened by its name in the open folder: the full path may exceed the system's limit.

@@ -51,7 +51,7 @@ _brisvane_cli()
             local options
             case $command in
                 extract) options='-o --output -v --verbose --original --png --size --group --lang' ;;
-                extract-tree) options='-o --output -v --verbose --original --png --size' ;;
+                extract-tree) options='-o --output -v --verbose --original --png --size --any-name' ;;
                 convert) options='-o --output' ;;
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
                 list) options='--json --group --lang' ;;

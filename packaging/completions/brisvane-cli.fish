@@ -27,6 +27,7 @@ complete -c brisvane-cli -n '__fish_seen_subcommand_from convert-tree' -l keep-g
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l original -d 'save each icon group whole'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l png -d 'save each group as a PNG'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l size -x -d 'the side of the PNG, 1 to 1024'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract-tree' -l any-name -d 'read every file by its content'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from list' -l json -d 'describe every group as JSON'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from thumbnail' -s s -l size -x -d 'the thumbnail size'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract list thumbnail' -l group -x -d 'this icon group only: a name, an id or #N'

@@ -74,11 +74,11 @@ TEST(CliExtract, StatusAndMessages)
     } cases[] = {
         {{"extract", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
         {{"extract", "sub"}, 1, "", "Cannot open file sub"},
-        {{"extract", "text.txt"}, 0, "text.txt: no icons\n", ""},
+        {{"extract", "text.txt"}, 1, "", "text.txt: not a Windows executable, library or icon file"},
         {{}, 2, "", "no command"},
         {{"convert-everything"}, 2, "", "unknown command"},
         {{"extract"}, 2, "", "needs a FILE"},
-        {{"extract", "a", "b"}, 2, "", "one FILE"},
+        {{"extract", "-", "-"}, 2, "", "- (standard input) is given more than once"},
         {{"extract", "lib.dll", "-o"}, 2, "", "needs a path"},
         {{"extract", "--bogus", "lib.dll"}, 2, "", "unknown option"},
         {{"list"}, 2, "", "needs a FILE"},
@@ -103,8 +103,8 @@ TEST(CliList, CountFirstThenOneLinePerIcon)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "3\n0\t32\t32\t24\tbmp\n1\t16\t16\t4\tbmp\n2\t48\t48\t32\tpng\n");
 
-    WriteFile(folder / "text.txt", {'x'});
-    EXPECT_EQ(RunCli({"list", "text.txt"}, folder.path()).out, "0\n");
+    WriteFile(folder / "plain.dll", MakePe({}).bytes);
+    EXPECT_EQ(RunCli({"list", "plain.dll"}, folder.path()).out, "0\n");
 }
 
 TEST(CliList, IconWithoutImageSaysNone)
@@ -693,7 +693,7 @@ TEST(CliThumbnail, NoReadableIconWritesNothing)
         const char* output;
         std::string err;
     } cases[] = {
-        {"notes.txt", "new.png", "brisvane-cli: notes.txt: no readable icon\n"},
+        {"notes.txt", "new.png", "brisvane-cli: notes.txt: not a Windows executable, library or icon file\n"},
         {"plain.dll", "new.png", "brisvane-cli: plain.dll: no readable icon\n"},
         {"plain.dll", "earlier.png", "brisvane-cli: plain.dll: no readable icon\n"},
         {"missing.dll", "new.png", "brisvane-cli: Cannot open file missing.dll\n"},

@@ -29,7 +29,7 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
         {{"extract", ""}, "extract needs a FILE"},
         {{"convert"}, "convert needs an ICO"},
         {{"extract-tree", ".", "o"}, "extract-tree takes one DIR"},
-        {{"extract", "--", "lib.dll", "-o", "o"}, "extract takes one FILE"},
+        {{"convert", "--", "x.ico", "-o", "o"}, "convert takes one ICO"},
         {{"extract", "-o", "-h"}, "extract needs a FILE"},           // -h is the path, not a call for help
         {{"list", "-o", "--png", "lib.dll"}, "unknown option -o"},   // nor is --png, though list refuses -o
         {{"extract", "lib.dll", "-s", "--json"}, "--json is an option of list, not of extract"}, // -s has no value here

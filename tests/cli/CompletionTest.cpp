@@ -214,9 +214,10 @@ TEST_F(Completion, ZshOffersTheCommandsAndOptionsOfTheOptionTable)
         {folder.path(), "brisvane-cli convert "},
         {folder.path(), "brisvane-cli convert-tree "},
         {folder.path(), "brisvane-cli extract c.exe -o "},
+        {folder.path(), "brisvane-cli list c.exe d"}, // list and extract take several files
     };
     std::vector<Candidates> expected{
-        CommandNames(), OptionsBeforeCommand(), {"a.ico", "b.ICO", "sub"}, {"sub"}, {"sub"},
+        CommandNames(), OptionsBeforeCommand(), {"a.ico", "b.ICO", "sub"}, {"sub"}, {"sub"}, {"d.dll"},
     };
     for (const CommandSpec& command : CommandTable()) {
         lines.emplace_back(empty, std::string("brisvane-cli ") + command.name + " -");

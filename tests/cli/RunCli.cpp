@@ -1,6 +1,7 @@
 #include "RunCli.h"
 
 #include <fcntl.h>
+#include <cstdlib>
 #include <grp.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -11,6 +12,20 @@ namespace brisvane::clitest {
 using namespace fixtures;
 
 namespace {
+
+// A new terminal's own end, as the program's standard input or output; the other end stays open
+// in the child so that it stays a terminal, and has typed an end of input there (Ctrl-D): a read
+// ends at once instead of waiting for someone to type.
+int TerminalEnd()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        _exit(127);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (write(master, "\x04", 1) != 1)
+        _exit(127);
+    return terminal;
+}
 
 std::string Slurp(const std::string& path)
 {
@@ -43,6 +58,14 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
         const std::string& outPath = options.stdoutPath.empty() ? out : options.stdoutPath;
         dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        if (!options.stdinPath.empty())
+            dup2(open(options.stdinPath.c_str(), O_RDONLY), 0);
+        if (options.stdinTerminal)
+            dup2(TerminalEnd(), 0);
+        if (options.stdinClosed)
+            close(0);
+        if (options.stdoutTerminal)
+            dup2(TerminalEnd(), 1);
         if (options.withoutRoot && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(127);
         std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};

@@ -21,6 +21,10 @@ struct RunOptions {
     bool withoutRoot = false;  // run as nobody when the tests run as root, so permissions count
     rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes
     rlim_t memoryLimit = RLIM_INFINITY;   // at most this much address space
+    std::string stdinPath;     // standard input reads this file (or device) instead of the test's own
+    bool stdinTerminal = false;  // standard input is a terminal
+    bool stdinClosed = false;    // no standard input at all
+    bool stdoutTerminal = false; // standard output is a terminal, and CliRun::out stays empty
 };
 
 // The arguments as one line, to name a case of a table.

@@ -362,6 +362,47 @@ TEST_F(IconSourceTest, FilesWithoutIconsCountZero)
     EXPECT_EQ(source.Count(folder.path()), 0);
 }
 
+// What a file is, by its first bytes, whether or not it has icons.
+TEST_F(IconSourceTest, SaysWhatKindOfFileItRead)
+{
+    const Bytes pe = MakePe({Group(1, {Entry(SolidDib(32, 4, Red))})}).bytes;
+    const uint32_t header = Get32(pe, 0x3C);
+    auto withSignature = [&](const char* signature) {
+        Bytes linear = pe;
+        linear[header] = static_cast<uint8_t>(signature[0]);
+        linear[header + 1] = static_cast<uint8_t>(signature[1]);
+        return linear;
+    };
+    Bytes farHeader = pe;
+    Put32(farHeader, 0x3C, 0x7FFFFFF0);
+    const Bytes coffCutShort(pe.begin(), pe.begin() + header + 6);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        FileKind kind;
+    } cases[] = {
+        {"pe", pe, FileKind::Pe},
+        {"pe without icons", MakePe({}).bytes, FileKind::Pe},
+        {"ne", MakeNe({Group(1, {Entry(SolidDib(32, 4, Red))})}), FileKind::Ne},
+        {"ne without icons", MakeNe({}), FileKind::Ne},
+        {"icon file", MakeIco({Entry(SolidDib(32, 4, Red))}), FileKind::IconFile},
+        {"le", withSignature("LE"), FileKind::Linear},
+        {"lx", withSignature("LX"), FileKind::Linear},
+        {"ls", withSignature("LS"), FileKind::None},
+        {"dos header cut short", Bytes(pe.begin(), pe.begin() + 0x3C), FileKind::None},
+        {"new header past the end", farHeader, FileKind::None},
+        {"pe header cut short", coffCutShort, FileKind::None},
+        {"text", {'h', 'i', '\n'}, FileKind::None},
+        {"empty", {}, FileKind::None},
+        {"icon file without entries", MakeIco({}), FileKind::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IconIndex::Parse(ByteView(c.bytes.data(), c.bytes.size())).Kind(), c.kind) << c.name;
+        EXPECT_EQ(source.Kind(FileLocation::Path(Write(c.bytes))), c.kind) << c.name;
+    }
+    EXPECT_EQ(source.Kind(FileLocation::Path(folder / "missing.exe")), FileKind::None);
+}
+
 TEST_F(IconSourceTest, FifoCountsZeroWithoutBlocking)
 {
     const std::string path = folder / "pipe.exe";

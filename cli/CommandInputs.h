@@ -1,0 +1,50 @@
+#pragma once
+// The inputs of extract, list and thumbnail: files named on the command line or standard input
+// ("-"), what kind of file each is, and several of them in one call.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FailureSubject.h"
+#include "StandardStreams.h"
+#include "containers/IconSource.h"
+
+namespace brisvane::cli {
+
+class CommandInput {
+public:
+    // The file `word` names, or standard input for "-"; `subject` then names it. Throws
+    // EFOpenError for a file that cannot be opened; nothing after saying why standard input was
+    // not read.
+    static std::optional<CommandInput> Open(const std::string& word, FailureSubject& subject);
+
+    // How messages name it: the word as given, or "standard input".
+    const std::string& Name() const { return name_; }
+    // The path its bytes are read from.
+    const std::string& ReadPath() const { return readPath_; }
+    // The base of the files extract writes: the file name up to its first ".", or "stdin".
+    std::string BaseName() const;
+
+private:
+    std::string name_;
+    std::string readPath_;
+    std::shared_ptr<StandardInput> standardInput_;
+};
+
+// Nothing for an executable, library or icon file (with icons or without). Otherwise says on
+// stderr what the file is, that it holds no Windows icons, and gives ExitFailed.
+std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& input);
+
+// "brisvane-cli: PATH: message" for a failure that ended a command's work on `subject`, or the
+// message alone when no path is named.
+void ReportEnding(const FailureSubject& subject, const std::exception& failure);
+
+// Runs `one` for each input word. One word runs as it is, its failures thrown to main; of several,
+// each failure is reported naming its file and the next one runs. The status is the worst.
+int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,
+                 const std::function<int(const std::string& word)>& one);
+
+} // namespace brisvane::cli

@@ -1,0 +1,46 @@
+#pragma once
+// Standard input as a command's input, and standard output as where a picture goes. A pipe
+// cannot be read by position, so standard input is read whole, up to a bound, into a memory file
+// that every reader then opens by name like any other file.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "support/FileLocation.h"
+
+namespace brisvane::cli {
+
+// The input word that names standard input, and the output word that names standard output.
+constexpr const char* StandardStreamWord = "-";
+// How messages name it, and the base of the files extract makes from it.
+constexpr const char* StandardInputName = "standard input";
+constexpr const char* StandardInputBaseName = "stdin";
+// More than this is refused: endless input (cat /dev/zero |) must not take all memory.
+constexpr uint64_t StandardInputLimit = uint64_t{256} << 20;
+
+// Standard input, read whole; the memory file lives as long as this does.
+class StandardInput {
+public:
+    // Nothing after saying on stderr why it was not read: a terminal, more than the limit, a read
+    // error.
+    static std::unique_ptr<StandardInput> Read();
+    ~StandardInput();
+    StandardInput(const StandardInput&) = delete;
+    StandardInput& operator=(const StandardInput&) = delete;
+
+    FileLocation Location() const { return FileLocation::Path(path_); }
+
+private:
+    explicit StandardInput(int fd);
+    int fd_;
+    std::string path_;
+};
+
+// Whether standard output may take a picture; false after saying on stderr that it is a terminal.
+bool StandardOutputTakesPicture();
+
+// Writes the bytes to standard output; main reports it when they do not all get there.
+void WriteStandardOutput(const uint8_t* bytes, size_t size);
+
+} // namespace brisvane::cli

@@ -1,0 +1,333 @@
+// What brisvane-cli takes as input: files read by their content whatever their names, what it
+// says of a file that is no executable or icon file, standard input and output as "-", and
+// several files in one call.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "RunCli.h"
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane {
+namespace {
+
+using namespace fixtures;
+using testing::NamesIn;
+using testing::TestFolder;
+using namespace clitest;
+
+const std::string NotAnExecutable = "not a Windows executable, library or icon file";
+const std::string Linear = "LE/LX executable: no Windows resources";
+
+Bytes OneIconPe()
+{
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 0, 255}), 1)}}}).bytes;
+}
+
+Bytes OneIconNe()
+{
+    return MakeNe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {0, 255, 0}), 1)}}});
+}
+
+Bytes OneIconIco()
+{
+    return MakeIco({Entry(SolidDib(32, 4, {255, 0, 0}), 1)});
+}
+
+// A PE whose new header says "LE" or "LX": a VxD or an OS/2 program.
+Bytes LinearExecutable(const char* signature)
+{
+    Bytes bytes = MakePe({}).bytes;
+    const uint32_t header = Get32(bytes, 0x3C);
+    bytes[header] = static_cast<uint8_t>(signature[0]);
+    bytes[header + 1] = static_cast<uint8_t>(signature[1]);
+    return bytes;
+}
+
+Bytes Text()
+{
+    return {'h', 'e', 'l', 'l', 'o', '\n'};
+}
+
+Bytes CompoundDocument() // how an .msi begins
+{
+    Bytes bytes(512, 0);
+    const uint8_t magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::copy(std::begin(magic), std::end(magic), bytes.begin());
+    return bytes;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Each single-file command on files that hold no icons: an executable or library without them
+// is no failure; anything else is named for what it is, and nothing is written.
+TEST(CliInputs, SaysWhatAFileIs)
+{
+    TestFolder folder;
+    const Bytes pe = OneIconPe();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string what; // empty: an executable or library without icons
+    } cases[] = {
+        {"plain.dll", MakePe({}).bytes, ""},
+        {"plain16.exe", MakeNe({}), ""},
+        {"t.exe", Text(), NotAnExecutable},
+        {"empty.dll", {}, NotAnExecutable},
+        {"cut.exe", Bytes(pe.begin(), pe.begin() + 0x30), NotAnExecutable},
+        {"setup.msi", CompoundDocument(), NotAnExecutable},
+        {"vmm.vxd", LinearExecutable("LE"), Linear},
+        {"os2.exe", LinearExecutable("LX"), Linear},
+    };
+    for (const auto& c : cases)
+        WriteFile(folder / c.name, c.bytes);
+    const std::vector<std::string> before = folder.Names();
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        const std::string failure = "brisvane-cli: " + name + ": " + c.what + "\n";
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::string out, err;
+        } runs[] = {
+            {{"extract", name}, c.what.empty() ? 0 : 1, c.what.empty() ? name + ": no icons\n" : "",
+             c.what.empty() ? "" : failure},
+            {{"list", name}, c.what.empty() ? 0 : 1, c.what.empty() ? "0\n" : "", c.what.empty() ? "" : failure},
+            {{"list", "--json", name}, c.what.empty() ? 0 : 1, c.what.empty() ? "[]\n" : "",
+             c.what.empty() ? "" : failure},
+            {{"thumbnail", name, "t.png"}, 1, "",
+             c.what.empty() ? "brisvane-cli: " + name + ": no readable icon\n" : failure},
+        };
+        for (const auto& r : runs) {
+            SCOPED_TRACE(CommandLine(r.args));
+            const CliRun run = RunCli(r.args, folder.path());
+            EXPECT_EQ(run.status, r.status);
+            EXPECT_EQ(run.out, r.out);
+            EXPECT_EQ(run.err, r.err);
+            EXPECT_EQ(folder.Names(), before);
+        }
+    }
+}
+
+// "-" reads standard input as the named file is read: the same lines under the name "standard
+// input", the same files under the base "stdin", the same thumbnail, written to standard output
+// for an output "-".
+TEST(CliInputs, StandardInputAndOutputReadAndWriteAsFilesDo)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "icon.ico", OneIconIco());
+    mkdir((folder / "named").c_str(), 0755);
+    mkdir((folder / "piped").c_str(), 0755);
+    const struct {
+        std::vector<std::string> named, piped;
+        std::string input;
+    } cases[] = {
+        {{"list", "lib.dll"}, {"list", "-"}, "lib.dll"},
+        {{"list", "--json", "lib.dll"}, {"list", "--json", "-"}, "lib.dll"},
+        {{"extract", "lib.dll", "-o", "named", "-v"}, {"extract", "-", "-o", "piped", "-v"}, "lib.dll"},
+        {{"extract", "--png", "icon.ico", "-o", "named"}, {"extract", "--png", "-", "-o", "piped"}, "icon.ico"},
+        {{"thumbnail", "lib.dll", "named/t.png"}, {"thumbnail", "-", "piped/t.png"}, "lib.dll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.piped));
+        const std::string base = c.input.substr(0, c.input.find('.'));
+        const CliRun named = RunCli(c.named, folder.path());
+        RunOptions fromInput;
+        fromInput.stdinPath = folder / c.input;
+        const CliRun piped = RunCli(c.piped, folder.path(), fromInput);
+        EXPECT_EQ(named.status, 0) << named.err;
+        EXPECT_EQ(piped.status, 0);
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.out, Replaced(Replaced(named.out, "named/" + base, "piped/stdin"), c.input, "standard input"));
+        const auto namedFiles = NamesIn(folder / "named");
+        std::vector<std::string> expected;
+        for (const std::string& name : namedFiles) {
+            const std::string piped = name.compare(0, base.size(), base) == 0 ? "stdin" + name.substr(base.size()) : name;
+            expected.push_back(piped);
+            EXPECT_EQ(ReadFile(folder / ("piped/" + piped)), ReadFile(folder / ("named/" + name))) << name;
+        }
+        EXPECT_EQ(NamesIn(folder / "piped"), expected);
+        std::filesystem::remove_all(folder / "named");
+        std::filesystem::remove_all(folder / "piped");
+        mkdir((folder / "named").c_str(), 0755);
+        mkdir((folder / "piped").c_str(), 0755);
+    }
+
+    RunCli({"thumbnail", "lib.dll", "named/t.png"}, folder.path());
+    for (const std::string input : {"lib.dll", "-"}) {
+        RunOptions options;
+        options.stdoutPath = folder / "piped/out.png";
+        options.stdinPath = folder / "lib.dll";
+        const CliRun run = RunCli({"thumbnail", input, "-"}, folder.path(), options);
+        EXPECT_EQ(run.status, 0) << input;
+        EXPECT_EQ(run.err, "") << input;
+        EXPECT_EQ(ReadFile(folder / "piped/out.png"), ReadFile(folder / "named/t.png")) << input;
+    }
+}
+
+// Standard streams that cannot serve: a clear message, status 1 or 2, nothing written anywhere.
+TEST(CliInputs, StandardStreamsThatCannotServe)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    RunOptions terminalIn, terminalOut, empty, endless, fromLibrary, closed;
+    closed.stdinClosed = true;
+    terminalIn.stdinTerminal = true;
+    terminalOut.stdoutTerminal = true;
+    terminalOut.stdinPath = folder / "lib.dll";
+    empty.stdinPath = "/dev/null";
+    endless.stdinPath = "/dev/zero";
+    // Past the bound, a read without one would end at this limit on the memory file, not go on.
+    endless.fileSizeLimit = 300u << 20;
+    fromLibrary.stdinPath = folder / "lib.dll";
+    const std::string twice = "brisvane-cli: - (standard input) is given more than once\nTry 'brisvane-cli --help'.\n";
+    const struct {
+        std::vector<std::string> args;
+        RunOptions options;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"extract", "-", "-"}, fromLibrary, 2, twice},
+        {{"list", "lib.dll", "-", "-"}, fromLibrary, 2, twice},
+        {{"list", "lib.dll", "--json", "lib.dll"}, fromLibrary, 2,
+         "brisvane-cli: list --json takes one FILE\nTry 'brisvane-cli --help'.\n"},
+        {{"list", "-"}, terminalIn, 1, "brisvane-cli: standard input is a terminal; name a file or pipe one in\n"},
+        {{"extract", "-"}, terminalIn, 1, "brisvane-cli: standard input is a terminal; name a file or pipe one in\n"},
+        {{"extract", "-"}, empty, 1, "brisvane-cli: standard input: " + NotAnExecutable + "\n"},
+        {{"list", "-"}, closed, 1, "brisvane-cli: standard input: Bad file descriptor\n"},
+        {{"thumbnail", "-", "t.png"}, empty, 1, "brisvane-cli: standard input: " + NotAnExecutable + "\n"},
+        {{"extract", "-"}, endless, 1, "brisvane-cli: standard input: more than 256 MiB; give a file instead\n"},
+        {{"thumbnail", "lib.dll", "-"}, terminalOut, 1,
+         "brisvane-cli: standard output is a terminal; no picture written there (redirect it or pipe it on)\n"},
+        {{"thumbnail", "-", "-"}, terminalOut, 1,
+         "brisvane-cli: standard output is a terminal; no picture written there (redirect it or pipe it on)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), c.options);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"lib.dll"});
+    }
+}
+
+// Several files in one call: each file's lines as with one, list's behind the file's name; the
+// worst status; the output folder checked once, before any file.
+TEST(CliInputs, SeveralFilesInOneCall)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "icon.ico", OneIconIco());
+    WriteFile(folder / "plain.dll", MakePe({}).bytes);
+    WriteFile(folder / "t.exe", Text());
+    mkdir((folder / "o").c_str(), 0755);
+    const std::string lib = "lib.dll: 3 icons, 3 written, 0 saves failed, 0 unreadable\n";
+    const std::string icon = "icon.ico: 1 icon, 1 written, 0 saves failed, 0 unreadable\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"list", "lib.dll", "plain.dll", "icon.ico"},
+         0,
+         "lib.dll: 3\nlib.dll: 0\t32\t32\t24\tbmp\nlib.dll: 1\t16\t16\t4\tbmp\nlib.dll: 2\t48\t48\t32\tpng\n"
+         "plain.dll: 0\nicon.ico: 1\nicon.ico: 0\t32\t32\t4\tbmp\n",
+         "",
+         {}},
+        {{"list", "t.exe", "plain.dll", "missing.dll"},
+         1,
+         "plain.dll: 0\n",
+         "brisvane-cli: t.exe: " + NotAnExecutable + "\nbrisvane-cli: Cannot open file missing.dll\n",
+         {}},
+        {{"extract", "lib.dll", "icon.ico", "-o", "o"},
+         0,
+         lib + icon,
+         "",
+         {"icon$0.ico", "lib$0.ico", "lib$1.ico", "lib$2.ico"}},
+        {{"extract", "missing.dll", "plain.dll", "t.exe", "icon.ico", "-o", "o"},
+         1,
+         "plain.dll: no icons\n" + icon,
+         "brisvane-cli: Cannot open file missing.dll\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
+         {"icon$0.ico"}},
+        {{"extract", "lib.dll", "icon.ico", "-o", "nowhere"},
+         1,
+         "",
+         "brisvane-cli: nowhere: output folder: No such file or directory\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(NamesIn(folder / "o"), c.written);
+        std::filesystem::remove_all(folder / "o");
+        mkdir((folder / "o").c_str(), 0755);
+    }
+}
+
+// --any-name reads every file of the tree by its content, as the single-file commands do; without
+// it only .exe and .dll are read, as always.
+TEST(CliExtractTree, AnyNameReadsEveryFileByItsContent)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "tree/sub").c_str(), 0755);
+    mkdir((folder / "o").c_str(), 0755);
+    WriteFile(folder / "tree/lib.dll", ThreeIconLibrary());
+    WriteFile(folder / "tree/desk.cpl", OneIconPe());
+    WriteFile(folder / "tree/sub/old.scr", OneIconNe());
+    WriteFile(folder / "tree/sub/noext", OneIconPe());
+    WriteFile(folder / "tree/pic.ico", OneIconIco());
+    WriteFile(folder / "tree/t.exe", Text());
+    WriteFile(folder / "tree/vmm.vxd", LinearExecutable("LE"));
+    WriteFile(folder / "tree/sub/readme.txt", Text());
+    ASSERT_EQ(mkfifo((folder / "tree/sub/pipe").c_str(), 0600), 0);
+    const std::string folders = "tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n";
+    const std::string tail = " replaced an earlier one of this run, 0 saves failed, 0 unreadable\n" + folders;
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"extract-tree", "tree", "-o", "o"},
+         "tree: 9 files scanned, 1 with icons, 3 icons written, 0" + tail,
+         {"lib$0.ico", "lib$1.ico", "lib$2.ico"}},
+        {{"extract-tree", "--any-name", "tree", "-o", "o"},
+         "tree: 9 files scanned, 8 read by content, 3 not Windows executables or icon files, 5 with icons, "
+         "7 icons written, 0" + tail,
+         {"$0.ico", "desk$0.ico", "lib$0.ico", "lib$1.ico", "lib$2.ico", "old$0.ico", "pic$0.ico"}},
+        {{"extract-tree", "tree", "--any-name", "--png", "-o", "o"},
+         "tree: 9 files scanned, 8 read by content, 3 not Windows executables or icon files, 5 with icons, "
+         "7 icons written, 0" + tail,
+         {"$0.png", "desk$0.png", "lib$0.png", "lib$1.png", "lib$2.png", "old$0.png", "pic$0.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(NamesIn(folder / "o"), c.written);
+        std::filesystem::remove_all(folder / "o");
+        mkdir((folder / "o").c_str(), 0755);
+    }
+    // An icon file found by content is saved as extract saves it.
+    RunCli({"extract-tree", "--any-name", "tree", "-o", "o"}, folder.path());
+    mkdir((folder / "one").c_str(), 0755);
+    RunCli({"extract", "tree/pic.ico", "-o", "one"}, folder.path());
+    EXPECT_EQ(ReadFile(folder / "o/pic$0.ico"), ReadFile(folder / "one/pic$0.ico"));
+}
+
+} // namespace
+} // namespace brisvane
