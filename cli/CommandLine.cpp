@@ -173,6 +173,14 @@ std::optional<std::string> OutputChoiceProblem(const std::vector<Word>& words, c
     return std::nullopt;
 }
 
+bool OutputToStandardOutput(const std::vector<Word>& words)
+{
+    for (const Word& word : words)
+        if (word.option && word.option->option == Option::Output && word.value && *word.value == "-")
+            return true;
+    return false;
+}
+
 // The other words in order, then the operands' count.
 std::optional<std::string> WordProblem(const std::vector<Word>& words, const CommandSpec& command)
 {
@@ -205,6 +213,13 @@ std::optional<std::string> WordProblem(const std::vector<Word>& words, const Com
         return "- (standard input) is given more than once";
     if (command.several && given.size() > 1 && Present(words, Option::Json))
         return std::string(command.name) + " --json takes one " + command.operands.front();
+    // extract's "-o -" is one group's file on standard output.
+    if (command.command == Command::Extract && OutputToStandardOutput(words)) {
+        if (!Present(words, Option::Group) || !(Present(words, Option::Png) || Present(words, Option::Original)))
+            return "-o - writes one group to standard output: give --group and --png or --original";
+        if (given.size() > 1)
+            return "-o - writes one group to standard output: give one FILE";
+    }
     return std::nullopt;
 }
 

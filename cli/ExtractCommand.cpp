@@ -46,6 +46,35 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
     return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;
 }
 
+// "-o -": the first chosen group's PNG or icon file on standard output, as `--group` and the
+// kind ask; the words were checked to give both.
+int ExtractToStandardOutput(const CommandLine& line, FailureSubject& subject)
+{
+    if (!StandardOutputTakesPicture())
+        return ExitFailed;
+    const auto input = CommandInput::Open(line.operands.front(), subject);
+    if (!input)
+        return ExitFailed;
+    IconSource source;
+    if (const auto refused = RefuseOtherKinds(source, *input))
+        return *refused;
+    const auto chosen = SelectGroups(source, *input, line);
+    if (!chosen)
+        return ExitFailed;
+    const int index = chosen->front();
+    const FileLocation location = FileLocation::Path(input->ReadPath());
+    const auto group = line.groups.language ? source.GroupIn(location, index, *line.groups.language)
+                                            : source.Group(location, index);
+    const auto bytes = group ? ExportGroup(*group, *line.exportAs) : std::nullopt;
+    if (!bytes) {
+        ReportFailure(input->Name(), "icon " + std::to_string(index) + ": nothing to write");
+        return ExitFailed;
+    }
+    subject.Clear();
+    WriteStandardOutput(bytes->data(), bytes->size());
+    return ExitOk;
+}
+
 } // namespace
 
 // Writes what the window's single-file extraction writes: the same loop over indexes, count + 1
@@ -55,6 +84,8 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
 // under the name it has in a whole run.
 int Extract(const CommandLine& line, FailureSubject& subject)
 {
+    if (line.output == StandardStreamWord)
+        return ExtractToStandardOutput(line, subject);
     const bool several = line.operands.size() > 1;
     if (several && !RequireOutputFolder(line.output.empty() ? "." : line.output))
         return ExitFailed;

@@ -37,6 +37,7 @@ const char* const Inputs =
     "  FILE \"-\" is standard input, read whole (at most 256 MiB) and named \"standard\n"
     "  input\"; extract names its files stdin$i.ico. Several files: extract writes a line\n"
     "  for each, list puts \"FILE: \" before each line; the worst status is returned.\n"
+    "  extract -o - writes one group (--group, with --png or --original) to standard output.\n"
     "  brisvane-cli list a.exe b.dll          cat a.exe | brisvane-cli extract - -o icons\n"
     "  brisvane-cli extract-tree --any-name ~/.wine/drive_c -o icons\n";
 

@@ -170,6 +170,22 @@ TEST(CliInputs, StandardInputAndOutputReadAndWriteAsFilesDo)
         EXPECT_EQ(run.err, "") << input;
         EXPECT_EQ(ReadFile(folder / "piped/out.png"), ReadFile(folder / "named/t.png")) << input;
     }
+
+    // One group's export on standard output: the bytes of the file a run into a folder writes.
+    RunCli({"extract", "lib.dll", "--png", "--group", "#2", "-o", "named"}, folder.path());
+    RunCli({"extract", "lib.dll", "--original", "--group", "#2", "-o", "named"}, folder.path());
+    for (const std::string kind : {"--png", "--original"}) {
+        for (const std::string input : {"lib.dll", "-"}) {
+            SCOPED_TRACE(kind + " " + input);
+            RunOptions options;
+            options.stdoutPath = folder / "piped/out";
+            options.stdinPath = folder / "lib.dll";
+            const CliRun run = RunCli({"extract", input, kind, "--group", "#2", "-o", "-"}, folder.path(), options);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(ReadFile(folder / "piped/out"), ReadFile(folder / (kind == "--png" ? "named/lib$1.png" : "named/lib$1.ico")));
+        }
+    }
 }
 
 // Standard streams that cannot serve: a clear message, status 1 or 2, nothing written anywhere.
@@ -188,6 +204,8 @@ TEST(CliInputs, StandardStreamsThatCannotServe)
     endless.fileSizeLimit = 300u << 20;
     fromLibrary.stdinPath = folder / "lib.dll";
     const std::string twice = "brisvane-cli: - (standard input) is given more than once\nTry 'brisvane-cli --help'.\n";
+    const std::string oneGroup = "brisvane-cli: -o - writes one group to standard output: give --group and --png or "
+                                 "--original\nTry 'brisvane-cli --help'.\n";
     const struct {
         std::vector<std::string> args;
         RunOptions options;
@@ -208,6 +226,14 @@ TEST(CliInputs, StandardStreamsThatCannotServe)
          "brisvane-cli: standard output is a terminal; no picture written there (redirect it or pipe it on)\n"},
         {{"thumbnail", "-", "-"}, terminalOut, 1,
          "brisvane-cli: standard output is a terminal; no picture written there (redirect it or pipe it on)\n"},
+        {{"extract", "lib.dll", "--png", "--group", "#1", "-o", "-"}, terminalOut, 1,
+         "brisvane-cli: standard output is a terminal; no picture written there (redirect it or pipe it on)\n"},
+        {{"extract", "lib.dll", "--png", "-o", "-"}, fromLibrary, 2, oneGroup},
+        {{"extract", "lib.dll", "--group", "#1", "-o", "-"}, fromLibrary, 2, oneGroup},
+        {{"extract", "lib.dll", "lib.dll", "--png", "--group", "#1", "-o", "-"}, fromLibrary, 2,
+         "brisvane-cli: -o - writes one group to standard output: give one FILE\nTry 'brisvane-cli --help'.\n"},
+        {{"extract", "lib.dll", "--png", "--group", "#9", "-o", "-"}, fromLibrary, 1,
+         "brisvane-cli: lib.dll: no icon group #9\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CommandLine(c.args));
