@@ -4,12 +4,16 @@
 // for an executable, a summary and then one line per cursor group that reads:
 //   PATH<TAB>groups G animated-cursors C frames F animated-icons A
 //   PATH<TAB>group NAME<TAB>IMAGES
+// and for an animated cursor file, its header's counts and rate, then its frames and steps:
+//   PATH<TAB>animated-cursor frames F steps S rate R flags X<TAB>read N skipped K<TAB>sequence ...<TAB>rates ...
+// followed by one line per frame that reads: PATH<TAB>frame I<TAB>IMAGES (no hotspots: an icon frame).
 // IMAGES is each image as x,y,stored-bytes,width-byte,height-byte, separated by spaces; frames
 // counts the animated cursors' frames that read. Anything else prints PATH<TAB>none.
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "containers/AnimatedCursor.h"
 #include "containers/CursorFile.h"
 #include "containers/ExecutableCursors.h"
 #include "support/Errors.h"
@@ -25,7 +29,8 @@ std::string Images(const CursorGroup& cursor)
     std::string out;
     for (size_t i = 0; i < cursor.group.images.size(); ++i) {
         const GroupImage& image = cursor.group.images[i];
-        out += (i ? " " : "") + std::to_string(cursor.hotspots[i].x) + "," + std::to_string(cursor.hotspots[i].y) + "," +
+        const Hotspot hotspot = i < cursor.hotspots.size() ? cursor.hotspots[i] : Hotspot{};
+        out += (i ? " " : "") + std::to_string(hotspot.x) + "," + std::to_string(hotspot.y) + "," +
                std::to_string(image.block ? image.block->StoredSize() : 0) + "," + std::to_string(image.entry[0]) + "," +
                std::to_string(image.entry[1]);
     }
@@ -55,6 +60,20 @@ void Census(const char* path)
             return;
         }
     } catch (const EReadError&) {
+    }
+    if (const auto ani = ReadAnimatedCursor(file)) {
+        std::string sequence, rates;
+        for (size_t i = 0; i < ani->sequence.size(); ++i) {
+            sequence += " " + std::to_string(ani->sequence[i]);
+            rates += " " + std::to_string(ani->rates[i]);
+        }
+        std::printf("%s\tanimated-cursor frames %u steps %u rate %u flags %u\tread %zu skipped %u\tsequence%s\trates%s\n", path,
+                    ani->header.frames, ani->header.steps, ani->header.displayRate, ani->header.flags, ani->frames.size(),
+                    ani->skippedFrames, sequence.c_str(), rates.c_str());
+        for (size_t i = 0; i < ani->frames.size(); ++i)
+            if (ani->frames[i].images)
+                std::printf("%s\tframe %zu\t%s\n", path, i, Images(*ani->frames[i].images).c_str());
+        return;
     }
     std::unique_ptr<ExecutableCursors> cursors;
     try {
