@@ -31,7 +31,17 @@ constexpr uint32_t Rate = FourCc("rate");
 constexpr uint32_t Seq = FourCc("seq ");
 constexpr uint32_t Icon = FourCc("icon");
 
-constexpr uint64_t AniHeaderSize = 36;
+namespace AniHeaderField { // ANIHEADER, after its cbSize
+constexpr uint64_t Frames = 4;
+constexpr uint64_t Steps = 8;
+constexpr uint64_t Width = 12;
+constexpr uint64_t Height = 16;
+constexpr uint64_t BitCount = 20;
+constexpr uint64_t Planes = 24;
+constexpr uint64_t DisplayRate = 28;
+constexpr uint64_t Flags = 32;
+constexpr uint64_t Size = 36;
+} // namespace AniHeaderField
 
 // Calls visit(id, data) for each chunk in [begin, end), in order. A chunk running past `end`
 // ends the walk, except that a list is first visited as far as `end` (a file cut short keeps
@@ -56,18 +66,17 @@ void WalkChunks(const ByteSource& file, uint64_t begin, uint64_t end, Visit visi
 
 AniHeader ReadHeader(const ByteSource& file, uint64_t at)
 {
-    const std::vector<uint8_t> bytes = file.Bytes(at, AniHeaderSize);
+    const std::vector<uint8_t> bytes = file.Bytes(at, AniHeaderField::Size);
     const ByteView view(bytes);
     AniHeader header;
-    // cbSize at 0, then the fields in their stored order
-    header.frames = view.U32(4);
-    header.steps = view.U32(8);
-    header.width = view.U32(12);
-    header.height = view.U32(16);
-    header.bitCount = view.U32(20);
-    header.planes = view.U32(24);
-    header.displayRate = view.U32(28);
-    header.flags = view.U32(32);
+    header.frames = view.U32(AniHeaderField::Frames);
+    header.steps = view.U32(AniHeaderField::Steps);
+    header.width = view.U32(AniHeaderField::Width);
+    header.height = view.U32(AniHeaderField::Height);
+    header.bitCount = view.U32(AniHeaderField::BitCount);
+    header.planes = view.U32(AniHeaderField::Planes);
+    header.displayRate = view.U32(AniHeaderField::DisplayRate);
+    header.flags = view.U32(AniHeaderField::Flags);
     return header;
 }
 
@@ -116,7 +125,7 @@ std::optional<AnimatedCursor> ReadAnimatedCursor(const std::shared_ptr<const Byt
                  file->U32(data.offset + RiffChunk::FormType) == Fram)
             frames = data;
     });
-    if (!header || header->length < AniHeaderSize)
+    if (!header || header->length < AniHeaderField::Size)
         return std::nullopt;
 
     AnimatedCursor cursor;
