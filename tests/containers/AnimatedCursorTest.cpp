@@ -32,12 +32,12 @@ Bytes IcoFrame()
 
 TEST(AnimatedCursor, GivesHeaderFramesAndSteps)
 {
-    AniSpec spec;
-    spec.frames = {CurFrame(3, {255, 0, 0}), CurFrame(4, {0, 255, 0}), IcoFrame()};
-    spec.rates = {5, 6, 7, 8};
-    spec.sequence = {0, 2, 1, 2};
-    spec.info = true;
-    const Bytes bytes = MakeAni(spec);
+    AniContents form;
+    form.frames = {CurFrame(3, {255, 0, 0}), CurFrame(4, {0, 255, 0}), IcoFrame()};
+    form.rates = {5, 6, 7, 8};
+    form.sequence = {0, 2, 1, 2};
+    form.info = true;
+    const Bytes bytes = MakeAni(form);
     const auto ani = ReadAnimatedCursor(Source(bytes));
     ASSERT_TRUE(ani);
     EXPECT_EQ(ani->header.frames, 3u);
@@ -55,7 +55,7 @@ TEST(AnimatedCursor, GivesHeaderFramesAndSteps)
         // The frame's bytes are the file's own, where the chunk holds them.
         ASSERT_LE(frame.bytes.offset + frame.bytes.length, bytes.size());
         EXPECT_EQ(Bytes(bytes.begin() + frame.bytes.offset, bytes.begin() + frame.bytes.offset + frame.bytes.length),
-                  spec.frames[i]);
+                  form.frames[i]);
         ASSERT_EQ(frame.images->group.images.size(), 1u);
         const ImageBlock& block = *frame.images->group.images[0].block;
         EXPECT_EQ(block.Bytes(0, block.size), i < 2 ? SolidDib(32, 4, i ? Rgb{0, 255, 0} : Rgb{255, 0, 0})
@@ -67,10 +67,10 @@ TEST(AnimatedCursor, GivesHeaderFramesAndSteps)
 
 TEST(AnimatedCursor, WithoutTablesTheFramesRunInOrderAtTheHeaderRate)
 {
-    AniSpec spec;
-    spec.frames = {CurFrame(1, {1, 1, 1}), CurFrame(2, {2, 2, 2})};
-    spec.displayRate = 12;
-    const auto ani = ReadAnimatedCursor(Source(MakeAni(spec)));
+    AniContents form;
+    form.frames = {CurFrame(1, {1, 1, 1}), CurFrame(2, {2, 2, 2})};
+    form.displayRate = 12;
+    const auto ani = ReadAnimatedCursor(Source(MakeAni(form)));
     ASSERT_TRUE(ani);
     EXPECT_EQ(ani->sequence, (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(ani->rates, (std::vector<uint32_t>{12, 12}));
@@ -113,11 +113,11 @@ void PrintTo(const HostileAni& c, std::ostream* out)
     *out << c.name;
 }
 
-AniSpec Three()
+AniContents Three()
 {
-    AniSpec spec;
-    spec.frames = {CurFrame(1, {1, 1, 1}), CurFrame(2, {2, 2, 2}), CurFrame(3, {3, 3, 3})};
-    return spec;
+    AniContents form;
+    form.frames = {CurFrame(1, {1, 1, 1}), CurFrame(2, {2, 2, 2}), CurFrame(3, {3, 3, 3})};
+    return form;
 }
 
 class HostileAnimatedCursor : public ::testing::TestWithParam<HostileAni> {};
@@ -141,25 +141,25 @@ TEST_P(HostileAnimatedCursor, EndsInClearSkipsNeverOutsideTheFile)
 
 const HostileAni HostileAnis[] = {
     {"Reference", [] { return MakeAni(Three()); }, true, 3, 0, {0, 1, 2}, 0},
-    {"FramesClaimed2To31", [] { AniSpec s = Three(); s.frameCount = 0x80000000u; return MakeAni(s); }, true, 3, 0, {0, 1, 2}, 0},
-    {"StepsClaimed2To31WithoutSequence", [] { AniSpec s = Three(); s.stepCount = 0x80000000u; return MakeAni(s); },
+    {"FramesClaimed2To31", [] { AniContents s = Three(); s.frameCount = 0x80000000u; return MakeAni(s); }, true, 3, 0, {0, 1, 2}, 0},
+    {"StepsClaimed2To31WithoutSequence", [] { AniContents s = Three(); s.stepCount = 0x80000000u; return MakeAni(s); },
      true, 3, 0, {0, 1, 2}, 0},
     {"StepsClaimed2To31WithSequence", [] {
-         AniSpec s = Three();
+         AniContents s = Three();
          s.sequence = {2, 1};
          s.stepCount = 0x80000000u;
          return MakeAni(s);
      }, true, 3, 0, {2, 1}, 0},
-    {"FewerFramesDeclaredThanStored", [] { AniSpec s = Three(); s.frameCount = 2; return MakeAni(s); }, true, 2, 0, {0, 1}, 0},
+    {"FewerFramesDeclaredThanStored", [] { AniContents s = Three(); s.frameCount = 2; return MakeAni(s); }, true, 2, 0, {0, 1}, 0},
     {"SequencePastTheFrames", [] {
-         AniSpec s = Three();
+         AniContents s = Three();
          s.sequence = {0, 3, 0xFFFFFFFFu, 2};
          s.rates = {1, 2, 3, 4};
          return MakeAni(s);
      }, true, 3, 0, {0, 2}, 2},
     {"ListNestedInItself", [] {
          // Fram lists inside the fram list: their icon chunks are not frames of the cursor.
-         AniSpec s;
+         AniContents s;
          s.frames = {CurFrame(1, {1, 1, 1})};
          s.frameCount = 100;
          Bytes bytes = MakeAni(s);
@@ -187,17 +187,17 @@ const HostileAni HostileAnis[] = {
     {"CutShortInTheLastFrame", [] { Bytes bytes = MakeAni(Three()); bytes.resize(bytes.size() - 40); return bytes; },
      true, 2, 0, {0, 1}, 0},
     {"FrameNotAnIcon", [] {
-         AniSpec s = Three();
+         AniContents s = Three();
          s.frames[1] = MakePng(8, 8, [](int, int) { return 0xFF000000u; });
          return MakeAni(s);
      }, true, 3, 1, {0, 1, 2}, 0},
     {"FrameDirectoryPastItsChunk", [] {
          // The frame's directory claims 100 entries; the bytes after its chunk are not read as its own.
-         AniSpec s = Three();
+         AniContents s = Three();
          Put16(s.frames[0], 4, 100);
          return MakeAni(s);
      }, true, 3, 1, {0, 1, 2}, 0},
-    {"RawBitmapFrames", [] { AniSpec s = Three(); s.flags = 0; return MakeAni(s); }, true, 3, 3, {0, 1, 2}, 0},
+    {"RawBitmapFrames", [] { AniContents s = Three(); s.flags = 0; return MakeAni(s); }, true, 3, 3, {0, 1, 2}, 0},
     {"NoHeader", [] {
          Bytes bytes = MakeAni(Three());
          std::copy_n("junk", 4, bytes.begin() + static_cast<std::ptrdiff_t>(SizeWordOf(bytes, "anih") - 4));

@@ -30,9 +30,9 @@ CursorEntry Cursor(uint16_t id, uint16_t side, uint16_t x, uint16_t y, Rgb color
 
 Bytes Ani()
 {
-    AniSpec spec;
-    spec.frames = {MakeCur({Cursor(1, 32, 2, 2)}), MakeCur({Cursor(1, 32, 3, 3)})};
-    return MakeAni(spec);
+    AniContents form;
+    form.frames = {MakeCur({Cursor(1, 32, 2, 2)}), MakeCur({Cursor(1, 32, 3, 3)})};
+    return MakeAni(form);
 }
 
 PeOptions CursorOptions()
