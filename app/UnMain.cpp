@@ -244,7 +244,8 @@ void TFrmMain::Button2Click()
     });
 }
 
-void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop)
+void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
+                              const std::function<void()>& paint, const std::function<void()>& lastPaint)
 {
     const BusyCursor busy;
     const std::string outputFolder = StaticText2->Path();
@@ -253,8 +254,8 @@ void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void
     CurrentDir = StaticText1->Path();
     WalkIndex = -1;
     WalkHooks hooks;
-    // Nothing else is handled until the walk ends, but what it shows reaches the screen at once.
-    hooks.repaint = [this] { repaint(); };
+    // Nothing else is handled until the walk ends; what it shows reaches the screen through `paint`.
+    hooks.repaint = paint;
     hooks.enteringFolder = [&](const std::string& folder) {
         ++WalkIndex;
         CurrentDir = folder;
@@ -263,6 +264,8 @@ void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void
     WalkIndex = static_cast<int32_t>(Memo1->Lines.size());
     if (afterLoop)
         afterLoop();
+    if (lastPaint)
+        lastPaint();
 }
 
 void TFrmMain::Button1Click()
@@ -272,19 +275,49 @@ void TFrmMain::Button1Click()
         TreeExtraction.ExtensionList = "exe,dll";
         if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeExtractionQuestion)))
             return;
+        // The bar and the preview change with every icon, far more often than a screen shows. They
+        // reach it with the window's paints, at most one a frame, the last state always; the
+        // preview's picture is made only for a paint.
+        FramePacer pacer(services_.clock);
+        bool previewBehind = false;
+        const auto catchUp = [&] {
+            ProgressBar1->setUpdatesEnabled(true);
+            if (previewBehind)
+                RepaintImage1();
+            previewBehind = false;
+        };
+        const auto paintIfDue = [&] {
+            if (!pacer.Due())
+                return;
+            catchUp();
+            repaint();
+            ProgressBar1->setUpdatesEnabled(false); // else it paints itself at every new value
+        };
         TreeFileHooks hooks;
         hooks.fileStarted = [&](int iconCount) {
             ProgressBar1->setValue(0);
             ProgressBar1->setMaximum(iconCount);
         };
-        hooks.save.afterPut = [&](int) { RepaintImage1(); };
-        hooks.save.progress = [&](int position) { ProgressBar1->setValue(std::min(position, ProgressBar1->maximum())); };
-        WalkFromSource(
-            [&](const std::string& currentDir, const SearchRec& entry) {
-                ExtractTreeFile(iconSource_, image1Picture_, TreeExtraction, currentDir, entry.Name,
-                                StaticText2->Path(), hooks, entry.FolderFd());
-            },
-            [&] { ProgressBar1->setValue(0); });
+        hooks.save.afterPut = [&](int) { previewBehind = true; };
+        hooks.save.progress = [&](int position) {
+            ProgressBar1->setValue(std::min(position, ProgressBar1->maximum()));
+            paintIfDue();
+        };
+        try {
+            WalkFromSource(
+                [&](const std::string& currentDir, const SearchRec& entry) {
+                    ExtractTreeFile(iconSource_, image1Picture_, TreeExtraction, currentDir, entry.Name,
+                                    StaticText2->Path(), hooks, entry.FolderFd());
+                },
+                [&] { ProgressBar1->setValue(0); }, paintIfDue,
+                [&] {
+                    catchUp();
+                    repaint();
+                });
+        } catch (...) {
+            catchUp(); // shown by the error box's own loop
+            throw;
+        }
     });
 }
 
@@ -310,7 +343,7 @@ void TFrmMain::Button3Click()
                     throw;
                 }
             },
-            {});
+            {}, [this] { repaint(); }, {});
     });
 }
 

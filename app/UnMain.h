@@ -4,6 +4,7 @@
 #include <QString>
 #include <string>
 
+#include "FramePacer.h"
 #include "bitmaps/TBitmapBuffer.h"
 #include "containers/IconSource.h"
 #include "icons/IconPreview.h"
@@ -42,6 +43,7 @@ struct FormServices {
     platform::FileDialogs& dialogs;
     platform::MessageBoxes& boxes;
     platform::SystemFolders folders;
+    FramePacer::Clock clock = std::chrono::steady_clock::now; // what paces a walk's paints
 };
 
 class TFrmMain : public QMainWindow {
@@ -159,8 +161,11 @@ private:
     // Every exit command: the window closes and the program ends, also from hidden.
     void Exit();
     // The walk both folder-tree commands share, with the busy cursor on every path and the output
-    // folder's one trailing "/" removed before any name is built.
-    void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop);
+    // folder's one trailing "/" removed before any name is built. `paint` is asked for after the
+    // queue is set and after each folder; `lastPaint`, when given, runs after `afterLoop`, still
+    // under the busy cursor.
+    void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
+                        const std::function<void()>& paint, const std::function<void()>& lastPaint);
 
     FormServices services_;
     IconSource iconSource_;

@@ -2,14 +2,18 @@
 # Times file-manager thumbnails of every file in Wine's Windows library folder that has icons,
 # one process per file as a thumbnailer entry runs them: `brisvane-cli thumbnail -s 128` against
 # icoextract's thumbnailer (Debian's python3-icoextract, with Pillow), in one hyperfine run. Only
-# files both make a thumbnail of are timed. Target: median ours / median icoextract <= 0.05;
+# files both make a thumbnail of are timed. Beside them, the floor (`brisvane-cli --version`, one
+# process per file: starting and ending this binary, nothing else) and, when BRISVANE_OLD_CLI
+# names another build's brisvane-cli, that build. Target: median ours / median icoextract <= 0.04;
 # exits 1 when missed. Builds nothing: run the default preset build first.
 set -euo pipefail
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli="$root/build/bin/brisvane-cli"
+old=${BRISVANE_OLD_CLI:-}
 [[ -x "$cli" ]] || { echo "bench: build $cli first (cmake --preset default && cmake --build --preset default)" >&2; exit 2; }
+[[ -z "$old" || -x "$old" ]] || { echo "bench: BRISVANE_OLD_CLI=$old is not a program" >&2; exit 2; }
 command -v hyperfine >/dev/null || { echo "bench: hyperfine is not installed" >&2; exit 2; }
 # Debian's python, where python3-icoextract is installed, whatever python3 is first on PATH.
 python=/usr/bin/python3
@@ -26,8 +30,7 @@ peer="$work/exe-thumbnailer"
 printf '#!%s\nimport sys\nfrom icoextract.scripts.thumbnailer import main\nsys.exit(main())\n' "$python" >"$peer"
 chmod +x "$peer"
 
-printf 'set -e\n' >"$work/ours.sh"
-printf 'set -e\n' >"$work/icoextract.sh"
+for script in ours old floor icoextract; do printf 'set -e\n' >"$work/$script.sh"; done
 files=0
 for file in "$dir"/*; do
     count=$("$cli" list "$file" 2>/dev/null | head -n 1) || continue
@@ -35,6 +38,8 @@ for file in "$dir"/*; do
     name=$(basename "$file")
     if "$cli" thumbnail -s 128 "$file" "$out/ours.png" && "$peer" -s 128 "$file" "$out/theirs.png" 2>/dev/null; then
         printf "'%s' thumbnail -s 128 '%s' '%s/%s.ours.png'\n" "$cli" "$file" "$out" "$name" >>"$work/ours.sh"
+        printf "'%s' thumbnail -s 128 '%s' '%s/%s.old.png'\n" "$old" "$file" "$out" "$name" >>"$work/old.sh"
+        printf "'%s' --version >/dev/null\n" "$cli" >>"$work/floor.sh"
         printf "'%s' -s 128 '%s' '%s/%s.theirs.png'\n" "$peer" "$file" "$out" "$name" >>"$work/icoextract.sh"
         files=$((files + 1))
     else
@@ -44,7 +49,10 @@ done
 echo "files with icons that both thumbnail: $files"
 [[ $files -gt 0 ]] || { echo "bench: no files to time" >&2; exit 2; }
 
-hyperfine --warmup 1 --runs 5 --style basic -N --export-json "$work/thumbnail.json" \
-    --command-name brisvane "bash '$work/ours.sh'" \
-    --command-name icoextract "bash '$work/icoextract.sh'"
-python3 "$root/bench/median-ratio.py" "$work/thumbnail.json" brisvane icoextract 0.05
+commands=(--command-name brisvane "bash '$work/ours.sh'")
+[[ -z "$old" ]] || commands+=(--command-name old "bash '$work/old.sh'")
+commands+=(--command-name floor "bash '$work/floor.sh'" --command-name icoextract "bash '$work/icoextract.sh'")
+uptime
+hyperfine --warmup 1 --runs 5 --style basic -N --export-json "$work/thumbnail.json" "${commands[@]}"
+uptime
+python3 "$root/bench/per-file-medians.py" "$work/thumbnail.json" "$files" icoextract 0.04

@@ -94,6 +94,8 @@ std::optional<std::string> ValueProblem(const Word& word)
         return "option " + word.text + " needs a " + row.valueName;
     if (row.value == Value::Path)
         return word.value->empty() ? std::optional<std::string>(row.badValue) : std::nullopt;
+    if (row.value == Value::Text)
+        return row.problem(*word.value);
     if (ParseCount(*word.value, row.maximum))
         return std::nullopt;
     return row.badValue + std::to_string(row.maximum) + ", not " + *word.value;
@@ -228,6 +230,15 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
         case Option::Json:
             line.json = true;
             break;
+        case Option::Group: {
+            auto language = line.groups.language;
+            line.groups = ParseGroupText(*word.value);
+            line.groups.language = language;
+            break;
+        }
+        case Option::Language:
+            line.groups.language = ParseLanguageText(*word.value);
+            break;
         case Option::ThumbnailSize:
             line.thumbnailSize = *ParseCount(*word.value, word.option->maximum);
             break;
@@ -254,7 +265,7 @@ bool AsksForHelp(const std::vector<std::string>& words)
                 return false;
             if (row.option == Option::Help)
                 return true;
-            if (row.value == Value::Path)
+            if (row.value == Value::Path || row.value == Value::Text)
                 ++i;
             break;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "OptionTable.h"
+#include "jobs/GroupChoice.h"
 #include "jobs/GroupExport.h"
 
 namespace brisvane::cli {
@@ -19,6 +20,9 @@ struct CommandLine {
     bool json = false;
     std::optional<ExportOptions> exportAs; // --original, or --png with --size
     int thumbnailSize = 128;               // -s
+    GroupChoice groups;                    // --group and --lang; by default every group, first language
+
+    bool ChoosesGroups() const { return groups.by != GroupChoice::By::All || groups.language; }
 };
 
 struct ParsedWords {

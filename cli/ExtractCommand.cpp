@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "GroupSelection.h"
 #include "IconSaves.h"
 #include "support/OutputNames.h"
 
@@ -8,7 +9,8 @@ namespace brisvane::cli {
 
 // Writes what the window's single-file extraction writes: the same loop over indexes, count + 1
 // passes, into the output folder; or each group whole or as PNG. An index below the count that
-// yields no image is reported: the window leaves a silent gap there.
+// yields no image is reported: the window leaves a silent gap there. With --group or --lang, only
+// the chosen groups, each under the name it has in a whole run.
 int Extract(const CommandLine& line, FailureSubject& subject)
 {
     const std::string& file = line.operands.front();
@@ -19,16 +21,23 @@ int Extract(const CommandLine& line, FailureSubject& subject)
         return ExitFailed;
     IconSource source;
     const int count = source.Count(file);
-    if (count <= 0) {
+    if (count <= 0 && !line.ChoosesGroups()) {
         std::cout << file << ": no icons\n";
         return ExitOk;
     }
+    std::optional<std::vector<int>> chosen;
+    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, file, line)))
+        return ExitFailed;
     RunOutputs outputs(line.verbose);
     SaveCounts counts;
     IconSaves saves(line.exportAs, file, outputs, counts);
     const IconSaveTally tally =
-        saves.Save(source, FileLocation::Path(file), count, count + 1, WithoutTrailingSlash(folder), BaseNameOf(file));
-    std::cout << file << ": " << count << (count == 1 ? " icon, " : " icons, ") << tally.written << " written, "
+        chosen ? saves.SaveChosen(source, FileLocation::Path(file), count, *chosen, line.groups.language,
+                                  WithoutTrailingSlash(folder), BaseNameOf(file))
+               : saves.Save(source, FileLocation::Path(file), count, count + 1, WithoutTrailingSlash(folder),
+                            BaseNameOf(file));
+    const int icons = chosen ? static_cast<int>(chosen->size()) : count;
+    std::cout << file << ": " << icons << (icons == 1 ? " icon, " : " icons, ") << tally.written << " written, "
               << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ") << counts.unreadable
               << " unreadable\n";
     return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;

@@ -43,7 +43,11 @@ const char* const Exports =
     "                         save each group as DIR/BASE$i.png (RGBA, 8 bits a channel):\n"
     "                         its largest image, or N x N (1 to 1024) from the image\n"
     "                         closest above it\n"
-    "  list FILE --json       describe every group as JSON: name, language, images\n";
+    "  list FILE --json       describe every group as JSON: name, language, images,\n"
+    "                         and every language with its own images\n"
+    "  extract app.dll --png --size 48 --group MAINICON --lang 1033 -o out\n"
+    "                         the 48 x 48 PNG of MAINICON in en-US; --group and --lang\n"
+    "                         also go with plain extract, list and thumbnail\n";
 
 const char* const Thumbnails =
     "File-manager thumbnails:\n"

@@ -11,6 +11,20 @@ IconSaves::IconSaves(const std::optional<ExportOptions>& exportAs, const std::st
 IconSaveTally IconSaves::Save(IconSource& source, const FileLocation& sourceFile, int count, int passes,
                               const std::string& outputFolder, const std::string& baseName)
 {
+    return Run(source, sourceFile, count, passes, nullptr, std::nullopt, outputFolder, baseName);
+}
+
+IconSaveTally IconSaves::SaveChosen(IconSource& source, const FileLocation& sourceFile, int count,
+                                    const std::vector<int>& indexes, std::optional<uint16_t> language,
+                                    const std::string& outputFolder, const std::string& baseName)
+{
+    return Run(source, sourceFile, count, 0, &indexes, language, outputFolder, baseName);
+}
+
+IconSaveTally IconSaves::Run(IconSource& source, const FileLocation& sourceFile, int count, int passes,
+                             const std::vector<int>* indexes, std::optional<uint16_t> language,
+                             const std::string& outputFolder, const std::string& baseName)
+{
     IconLines lines(file_, outputs_.Verbose(), beforeMessage_);
     auto nothingSaved = [&](int index, const std::string& what) {
         ++counts_.unreadable;
@@ -29,7 +43,8 @@ IconSaveTally IconSaves::Save(IconSource& source, const FileLocation& sourceFile
         hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
         hooks.unreadable = nothingSaved;
         hooks.refused = nothingSaved;
-        tally = ExportGroupsOfFile(source, sourceFile, count, outputFolder, baseName, *exportAs_, hooks);
+        tally = indexes ? ExportChosenGroups(source, sourceFile, *indexes, language, outputFolder, baseName, *exportAs_, hooks)
+                        : ExportGroupsOfFile(source, sourceFile, count, outputFolder, baseName, *exportAs_, hooks);
     } else {
         IconSaveHooks hooks;
         hooks.afterPut = [&](int index) {
@@ -38,7 +53,8 @@ IconSaveTally IconSaves::Save(IconSource& source, const FileLocation& sourceFile
         };
         hooks.saved = saved;
         hooks.failed = failed;
-        tally = SaveIconsOfFile(source, preview_, sourceFile, outputFolder, baseName, passes, hooks);
+        tally = indexes ? SaveChosenIcons(source, preview_, sourceFile, outputFolder, baseName, *indexes, language, hooks)
+                        : SaveIconsOfFile(source, preview_, sourceFile, outputFolder, baseName, passes, hooks);
     }
     lines.End();
     return tally;

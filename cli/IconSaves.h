@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Report.h"
 #include "jobs/GroupExport.h"
@@ -22,8 +23,16 @@ public:
     // extraction one more than the count, whose empty pass is no failure).
     IconSaveTally Save(IconSource& source, const FileLocation& sourceFile, int count, int passes,
                        const std::string& outputFolder, const std::string& baseName);
+    // Only the chosen `indexes` (of `count`), one pass each, in `language` when one is given.
+    IconSaveTally SaveChosen(IconSource& source, const FileLocation& sourceFile, int count,
+                             const std::vector<int>& indexes, std::optional<uint16_t> language,
+                             const std::string& outputFolder, const std::string& baseName);
 
 private:
+    IconSaveTally Run(IconSource& source, const FileLocation& sourceFile, int count, int passes,
+                      const std::vector<int>* indexes, std::optional<uint16_t> language,
+                      const std::string& outputFolder, const std::string& baseName);
+
     const std::optional<ExportOptions>& exportAs_;
     const std::string& file_;
     RunOutputs& outputs_;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "Commands.h"
+#include "GroupSelection.h"
 #include "containers/IconSource.h"
 #include "jobs/GroupJson.h"
 
@@ -9,17 +11,31 @@ namespace brisvane::cli {
 
 namespace {
 
+// Every index, or the chosen ones.
+std::vector<int> IndexesOf(int count, const std::optional<std::vector<int>>& chosen)
+{
+    if (chosen)
+        return *chosen;
+    std::vector<int> all(static_cast<size_t>(std::max(count, 0)));
+    for (int index = 0; index < count; ++index)
+        all[static_cast<size_t>(index)] = index;
+    return all;
+}
+
 // The count alone on the first line, then one line per index:
 // index, width, height, bit depth and "png" or "bmp" of the image the icon query takes, or
-// "none" where the file yields no icon for that index.
-std::string ListIcons(IconSource& source, const std::string& file)
+// "none" where the file yields no icon for that index. With a choice, the first line counts the
+// chosen groups, and each line keeps its group's index.
+std::string ListIcons(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
+                      std::optional<uint16_t> language)
 {
     std::ostringstream out;
-    const int count = source.Count(file);
-    out << count << '\n';
-    for (int index = 0; index < count; ++index) {
+    const FileLocation location = FileLocation::Path(file);
+    const std::vector<int> indexes = IndexesOf(source.Count(file), chosen);
+    out << indexes.size() << '\n';
+    for (const int index : indexes) {
         out << index;
-        if (const auto info = source.Describe(file, index))
+        if (const auto info = language ? source.DescribeIn(location, index, *language) : source.Describe(file, index))
             out << '\t' << info->width << '\t' << info->height << '\t' << info->bitCount << '\t'
                 << (info->isPng ? "png" : "bmp") << '\n';
         else
@@ -28,14 +44,22 @@ std::string ListIcons(IconSource& source, const std::string& file)
     return out.str();
 }
 
-// A JSON array of every group.
-std::string ListGroups(IconSource& source, const std::string& file)
+// A JSON array of every group, or of the chosen ones, each with all its languages.
+std::string ListGroups(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
+                       std::optional<uint16_t> language)
 {
-    const int count = source.Count(file);
+    const FileLocation location = FileLocation::Path(file);
+    const std::vector<int> indexes = IndexesOf(source.Count(file), chosen);
     std::string out = "[";
-    for (int index = 0; index < count; ++index)
-        out += (index ? ",\n " : "\n ") + GroupJson(index, source.Group(file, index));
-    return out + (count ? "\n]\n" : "]\n");
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const int index = indexes[i];
+        std::vector<LanguageGroup> languages;
+        for (const uint16_t stored : source.Languages(location, index))
+            languages.emplace_back(stored, source.GroupIn(location, index, stored));
+        const auto group = language ? source.GroupIn(location, index, *language) : source.Group(location, index);
+        out += (i ? ",\n " : "\n ") + GroupJson(index, group, languages);
+    }
+    return out + (indexes.empty() ? "]\n" : "\n]\n");
 }
 
 } // namespace
@@ -48,7 +72,11 @@ int List(const CommandLine& line, FailureSubject& subject)
     subject.Name(file);
     RequireReadableFile(file);
     IconSource source;
-    const std::string listing = line.json ? ListGroups(source, file) : ListIcons(source, file);
+    std::optional<std::vector<int>> chosen;
+    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, file, line)))
+        return ExitFailed;
+    const std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
+                                          : ListIcons(source, file, chosen, line.groups.language);
     subject.Clear();
     std::cout << listing;
     return ExitOk;

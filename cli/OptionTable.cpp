@@ -1,6 +1,7 @@
 #include "OptionTable.h"
 
 #include "images/FullColorDecoder.h"
+#include "jobs/GroupChoice.h"
 
 namespace brisvane::cli {
 
@@ -9,6 +10,8 @@ namespace {
 constexpr CommandSet AllJobs = Takes(Command::Extract) | Takes(Command::ExtractTree) | Takes(Command::Convert) |
                                Takes(Command::ConvertTree) | Takes(Command::List);
 constexpr CommandSet Extracts = Takes(Command::Extract, Command::ExtractTree);
+// The commands that take one file's groups, and so a choice among them.
+constexpr CommandSet Choosers = Takes(Command::Extract, Command::List) | Takes(Command::Thumbnail);
 
 } // namespace
 
@@ -56,6 +59,13 @@ struct Row {
         row.badValue = outOfRange;
         return *this;
     }
+    Row& TextValue(const char* name, std::optional<std::string> (*check)(const std::string&))
+    {
+        row.value = Value::Text;
+        row.valueName = name;
+        row.problem = check;
+        return *this;
+    }
     Row& Joined(bool toShortName, bool toLongName)
     {
         row.shortJoined = toShortName;
@@ -95,6 +105,16 @@ const std::vector<OptionSpec>& OptionTable()
             .Joined(false, true)
             .OutputChoice(O::Side, O::Png),
         Row(O::Json, nullptr, "--json", Takes(Command::List)).OutputChoice(O::Json, O::Json),
+        Row(O::Group, nullptr, "--group", Choosers)
+            .TextValue("group", GroupTextProblem)
+            .Joined(false, true)
+            .Help("take this icon group only: a name (MAINICON), an id (100), or #N,\n"
+                  "                         the N-th group from 1, written as BASE$(N-1)"),
+        Row(O::Language, nullptr, "--lang", Choosers)
+            .TextValue("id", LanguageTextProblem)
+            .Joined(false, true)
+            .Help("take each group in this language (1033 or 0x409); a group without\n"
+                  "                         it is skipped; default: its first stored language"),
         Row(O::ThumbnailSize, "-s", "--size", Takes(Command::Thumbnail))
             .CountValue("size", 65535, "the thumbnail size is a whole number from 1 to ")
             .Joined(false, true),

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of brisvane-cli and the options each takes: the one table that the parser, --help
 // and shell completion read.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,13 @@ struct CommandSpec {
     Checks checks;
 };
 
-enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, ThumbnailSize, EndOfOptions, Help, Version };
+enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Group, Language, ThumbnailSize, EndOfOptions, Help, Version };
 
 enum class Value {
     None,
     Path,  // the next word, whatever it looks like: it is never read as an option
     Count, // a whole number from 1 to `maximum`
+    Text,  // the next word, checked by the row's `problem`
 };
 
 struct OptionSpec {
@@ -54,6 +56,7 @@ struct OptionSpec {
     bool outputChoice;        // picks what extract writes: checked before the other options
     Option excludes, needs;   // the same option when there is none
     const char* help;         // its line in --help, or nullptr when a command's lines describe it
+    std::optional<std::string> (*problem)(const std::string& value); // a Text's check: what is wrong, or nothing
 };
 
 const std::vector<CommandSpec>& CommandTable();

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "GroupSelection.h"
 #include "jobs/Thumbnail.h"
 #include "support/WholeFileWriter.h"
 
@@ -15,7 +16,12 @@ int Thumbnail(const CommandLine& line, FailureSubject& subject)
     subject.Name(input);
     RequireReadableFile(input);
     IconSource source;
-    const auto png = FileThumbnail(source, input, line.thumbnailSize);
+    // A choice takes the first group it matches.
+    std::optional<std::vector<int>> chosen;
+    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, input, line)))
+        return ExitFailed;
+    const auto png = chosen ? FileThumbnail(source, input, chosen->front(), line.groups.language, line.thumbnailSize)
+                            : FileThumbnail(source, input, line.thumbnailSize);
     if (!png) {
         std::cerr << "brisvane-cli: " << input << ": no readable icon\n";
         return ExitFailed;

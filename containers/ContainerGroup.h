@@ -18,6 +18,7 @@ struct ResourceName {
     std::optional<uint16_t> id; // a numbered resource
     std::u16string utf16;       // a PE name, as stored (UTF-16LE, possibly unpaired surrogates)
     std::string bytes;          // an NE name, as stored
+    bool unreadable = false;    // a name whose string lies outside the file: none of the above
 };
 
 struct GroupImage {
@@ -67,6 +68,28 @@ public:
     // The block the choice rule picks for 32 x 32 on a true-colour display.
     virtual std::optional<ImageBlock> ChosenBlock(int index) const = 0;
     virtual std::optional<IconGroup> Group(int index) const = 0;
+
+    // The languages group `index` is stored in, first stored first, each once; {0} where the
+    // format has none.
+    virtual std::vector<uint16_t> Languages(int) const { return {0}; }
+    // Group `index` in `language` (its images too, where they are stored in it), or nothing when
+    // it has no such language. Only an executable's resources have languages besides 0.
+    virtual std::optional<IconGroup> GroupIn(int index, uint16_t language) const
+    {
+        return language == 0 ? Group(index) : std::nullopt;
+    }
+    virtual std::optional<ImageBlock> ChosenBlockIn(int index, uint16_t language) const
+    {
+        return language == 0 ? ChosenBlock(index) : std::nullopt;
+    }
+    // The name of group `index`, unreadable when its string lies outside the file; an icon file's
+    // one group is id 1.
+    virtual ResourceName NameAt(int) const
+    {
+        ResourceName name;
+        name.id = 1;
+        return name;
+    }
 };
 
 } // namespace brisvane

@@ -63,19 +63,44 @@ std::optional<ImageBlock> ExecutableGroups::ImageWithId(uint16_t id) const
     return block;
 }
 
+std::optional<ImageBlock> ExecutableGroups::ImageWithId(uint16_t id, std::optional<uint16_t> language) const
+{
+    if (!language)
+        return ImageWithId(id);
+    const auto key = std::make_pair(id, *language);
+    const auto known = imagesIn_.find(key);
+    if (known != imagesIn_.end())
+        return known->second;
+    auto block = ImageIn(id, *language);
+    imagesIn_.emplace(key, block);
+    return block;
+}
+
 std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
 {
     const auto stored = StoredGroupAt(index);
-    if (!stored || stored->data.length < IconDirectoryHeader::Size)
+    return stored ? ChosenBlockOf(*stored, std::nullopt) : std::nullopt;
+}
+
+std::optional<ImageBlock> ExecutableGroups::ChosenBlockIn(int index, uint16_t language) const
+{
+    const auto stored = StoredGroupIn(index, language);
+    return stored ? ChosenBlockOf(*stored, language) : std::nullopt;
+}
+
+std::optional<ImageBlock> ExecutableGroups::ChosenBlockOf(const StoredGroup& stored,
+                                                          std::optional<uint16_t> language) const
+{
+    if (stored.data.length < IconDirectoryHeader::Size)
         return std::nullopt;
-    const auto key = std::make_pair(stored->data.offset, stored->data.length);
+    const auto key = std::make_pair(stored.data.offset, stored.data.length);
     auto known = chosenIds_.find(key);
     if (known == chosenIds_.end()) {
         // The header and all of its entries, no more; a read cut short is not remembered.
         const uint64_t needed = IconDirectoryHeader::Size +
-                                uint64_t{file_->U16(stored->data.offset + IconDirectoryHeader::Count)} * GroupEntry::Size;
+                                uint64_t{file_->U16(stored.data.offset + IconDirectoryHeader::Count)} * GroupEntry::Size;
         const std::vector<uint8_t> bytes =
-            file_->Bytes(stored->data.offset, static_cast<size_t>(std::min(stored->data.length, needed)));
+            file_->Bytes(stored.data.offset, static_cast<size_t>(std::min(stored.data.length, needed)));
         std::optional<uint16_t> id;
         try {
             id = ChosenIdOfGroup(ByteView(bytes));
@@ -86,30 +111,59 @@ std::optional<ImageBlock> ExecutableGroups::ChosenBlock(int index) const
     }
     if (!known->second)
         return std::nullopt;
-    return ImageWithId(*known->second);
+    return ImageWithId(*known->second, language);
 }
 
 std::optional<IconGroup> ExecutableGroups::Group(int index) const
 {
     const auto stored = StoredGroupAt(index);
-    if (!stored || stored->data.length < IconDirectoryHeader::Size)
+    return stored ? GroupOf(*stored, std::nullopt) : std::nullopt;
+}
+
+std::optional<IconGroup> ExecutableGroups::GroupIn(int index, uint16_t language) const
+{
+    const auto stored = StoredGroupIn(index, language);
+    return stored ? GroupOf(*stored, language) : std::nullopt;
+}
+
+std::vector<uint16_t> ExecutableGroups::Languages(int index) const
+{
+    const auto stored = StoredGroupAt(index);
+    return stored ? std::vector<uint16_t>{stored->language} : std::vector<uint16_t>{};
+}
+
+ResourceName ExecutableGroups::NameAt(int index) const
+{
+    const auto key = NameKeyAt(index);
+    auto name = key ? NameOf(*key) : std::nullopt;
+    if (name)
+        return *name;
+    ResourceName unreadable;
+    unreadable.unreadable = true;
+    return unreadable;
+}
+
+std::optional<IconGroup> ExecutableGroups::GroupOf(const StoredGroup& stored, std::optional<uint16_t> language) const
+{
+    if (stored.data.length < IconDirectoryHeader::Size)
         return std::nullopt;
-    const uint16_t count = file_->U16(stored->data.offset + IconDirectoryHeader::Count);
+    const uint16_t count = file_->U16(stored.data.offset + IconDirectoryHeader::Count);
     const uint64_t needed = IconDirectoryHeader::Size + uint64_t{count} * GroupEntry::Size;
-    if (count == 0 || stored->data.length < needed)
-        return std::nullopt;
-    auto name = NameOf(stored->nameKey);
-    if (!name)
+    if (count == 0 || stored.data.length < needed)
         return std::nullopt;
 
     IconGroup result;
-    result.name = std::move(*name);
-    result.language = stored->language;
+    // A name that cannot be read leaves the group as it is: it is listed and saved all the same.
+    if (auto name = NameOf(stored.nameKey))
+        result.name = std::move(*name);
+    else
+        result.name.unreadable = true;
+    result.language = stored.language;
     if (count > MaxGroupEntries) {
         result.refusedCount = count; // its entries are not read
         return result;
     }
-    const std::vector<uint8_t> bytes = file_->Bytes(stored->data.offset, static_cast<size_t>(needed));
+    const std::vector<uint8_t> bytes = file_->Bytes(stored.data.offset, static_cast<size_t>(needed));
     const ByteView group(bytes);
     result.images.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -117,7 +171,7 @@ std::optional<IconGroup> ExecutableGroups::Group(int index) const
         GroupImage image;
         image.entry = EntryHead(group, entry);
         image.id = group.U16(entry + GroupEntry::Id);
-        image.block = ImageWithId(image.id);
+        image.block = ImageWithId(image.id, language);
         result.images.push_back(std::move(image));
     }
     return result;

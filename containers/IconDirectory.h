@@ -77,6 +77,10 @@ class ExecutableGroups : public IconContainer {
 public:
     std::optional<ImageBlock> ChosenBlock(int index) const final;
     std::optional<IconGroup> Group(int index) const final;
+    std::vector<uint16_t> Languages(int index) const override;
+    std::optional<IconGroup> GroupIn(int index, uint16_t language) const final;
+    std::optional<ImageBlock> ChosenBlockIn(int index, uint16_t language) const final;
+    ResourceName NameAt(int index) const final;
 
 protected:
     explicit ExecutableGroups(std::shared_ptr<const ByteSource> file) : file_(std::move(file)) {}
@@ -87,6 +91,20 @@ protected:
     virtual std::optional<ResourceName> NameOf(uint32_t nameKey) const = 0;
     // The image with resource id `id`, or nothing when there is none.
     virtual std::optional<ImageBlock> ImageOf(uint16_t id) const = 0;
+    // Group `index` as stored in `language`; a format without languages stores 0 alone.
+    virtual std::optional<StoredGroup> StoredGroupIn(int index, uint16_t language) const
+    {
+        auto stored = StoredGroupAt(index);
+        return stored && stored->language == language ? stored : std::nullopt;
+    }
+    // The image with resource id `id` in `language`, else in its first stored language.
+    virtual std::optional<ImageBlock> ImageIn(uint16_t id, uint16_t) const { return ImageOf(id); }
+    // What group `index` is named by, whatever its data; nothing when its entry cannot be read.
+    virtual std::optional<uint32_t> NameKeyAt(int index) const
+    {
+        const auto stored = StoredGroupAt(index);
+        return stored ? std::optional<uint32_t>(stored->nameKey) : std::nullopt;
+    }
 
     ImageBlock BlockOf(const FileSpan& span) const { return ImageBlock(file_, span.offset, span.length, span.length); }
 
@@ -95,8 +113,13 @@ protected:
 private:
     // ImageOf, remembered by id (at most 65 536 of them).
     std::optional<ImageBlock> ImageWithId(uint16_t id) const;
+    std::optional<ImageBlock> ImageWithId(uint16_t id, std::optional<uint16_t> language) const;
+    // The group a stored group resource makes, its images in `language` (nothing: the first stored).
+    std::optional<IconGroup> GroupOf(const StoredGroup& stored, std::optional<uint16_t> language) const;
+    std::optional<ImageBlock> ChosenBlockOf(const StoredGroup& stored, std::optional<uint16_t> language) const;
 
     mutable std::map<uint16_t, std::optional<ImageBlock>> images_;
+    mutable std::map<std::pair<uint16_t, uint16_t>, std::optional<ImageBlock>> imagesIn_; // by id and language
     // The id the choice rule picks in the group resource at (offset, length); nothing for a group
     // without a complete set of entries.
     mutable std::map<std::pair<uint64_t, uint64_t>, std::optional<uint16_t>> chosenIds_;

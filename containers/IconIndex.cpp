@@ -78,7 +78,57 @@ std::optional<IconGroup> IconIndex::Group(int index) const
 
 std::optional<IconImage> IconIndex::Icon(int index) const
 {
-    const auto block = ChosenBlock(index);
+    return Decoded(ChosenBlock(index));
+}
+
+std::optional<IconImage> IconIndex::IconIn(int index, uint16_t language) const
+{
+    return Decoded(ForIndex(index, [index, language](const IconContainer& container) {
+        return container.ChosenBlockIn(index, language);
+    }));
+}
+
+std::optional<IconBlockInfo> IconIndex::DescribeIn(int index, uint16_t language) const
+{
+    const auto block = ForIndex(index, [index, language](const IconContainer& container) {
+        return container.ChosenBlockIn(index, language);
+    });
+    if (!block)
+        return std::nullopt;
+    try {
+        return descriptions_->Describe(*block);
+    } catch (const EReadError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<uint16_t> IconIndex::Languages(int index) const
+{
+    auto languages = ForIndex(index, [index](const IconContainer& container) {
+        return std::optional<std::vector<uint16_t>>(container.Languages(index));
+    });
+    return languages ? *languages : std::vector<uint16_t>{};
+}
+
+std::optional<IconGroup> IconIndex::GroupIn(int index, uint16_t language) const
+{
+    auto group = ForIndex(index, [index, language](const IconContainer& container) {
+        return container.GroupIn(index, language);
+    });
+    if (group)
+        group->descriptions = descriptions_;
+    return group;
+}
+
+std::optional<ResourceName> IconIndex::NameAt(int index) const
+{
+    return ForIndex(index, [index](const IconContainer& container) {
+        return std::optional<ResourceName>(container.NameAt(index));
+    });
+}
+
+std::optional<IconImage> IconIndex::Decoded(const std::optional<ImageBlock>& block) const
+{
     if (!block)
         return std::nullopt;
     const auto key = std::make_pair(block->Offset(), block->size);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ContainerGroup.h"
 #include "images/BlockDescriptions.h"
@@ -40,6 +41,15 @@ public:
     // The whole group: nothing when it is missing or malformed; no images, only the count it
     // declares, for one of more than MaxGroupEntries entries. It carries the file's descriptions.
     std::optional<IconGroup> Group(int index) const;
+    // The languages of group `index`, first stored first; {0} where the file has none, nothing
+    // for a group without data.
+    std::vector<uint16_t> Languages(int index) const;
+    // Group `index` in `language` and the icon query in it: nothing without that language.
+    std::optional<IconGroup> GroupIn(int index, uint16_t language) const;
+    std::optional<IconImage> IconIn(int index, uint16_t language) const;
+    std::optional<IconBlockInfo> DescribeIn(int index, uint16_t language) const;
+    // The name of group `index`; nothing for an index out of range or a read cut short.
+    std::optional<ResourceName> NameAt(int index) const;
     // How many blocks were read to be described: a file's repeats cost nothing more.
     size_t BlocksDescribed() const { return descriptions_->Described(); }
 
@@ -47,6 +57,8 @@ private:
     // Runs a query of the container; nothing for an index out of range or a read cut short.
     template <typename Query>
     std::invoke_result_t<Query, const IconContainer&> ForIndex(int index, Query query) const;
+    // Decoded once per block.
+    std::optional<IconImage> Decoded(const std::optional<ImageBlock>& block) const;
 
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;

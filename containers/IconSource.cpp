@@ -62,4 +62,34 @@ std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
     return parsed ? parsed->index.Group(index) : std::nullopt;
 }
 
+std::vector<uint16_t> IconSource::Languages(const FileLocation& file, int index)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.Languages(index) : std::vector<uint16_t>{};
+}
+
+std::optional<IconGroup> IconSource::GroupIn(const FileLocation& file, int index, uint16_t language)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.GroupIn(index, language) : std::nullopt;
+}
+
+std::optional<IconImage> IconSource::IconIn(const FileLocation& file, int index, uint16_t language)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.IconIn(index, language) : std::nullopt;
+}
+
+std::optional<IconBlockInfo> IconSource::DescribeIn(const FileLocation& file, int index, uint16_t language)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.DescribeIn(index, language) : std::nullopt;
+}
+
+std::optional<ResourceName> IconSource::NameAt(const FileLocation& file, int index)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.NameAt(index) : std::nullopt;
+}
+
 } // namespace brisvane

@@ -29,6 +29,12 @@ public:
     std::optional<IconGroup> Group(const FileLocation& file, int index);
     // The file's size as it was read; 0 when it cannot be read.
     uint64_t FileSize(const FileLocation& file);
+    // Group `index` by language (IconIndex): its languages, the group and the icon query in one.
+    std::vector<uint16_t> Languages(const FileLocation& file, int index);
+    std::optional<IconGroup> GroupIn(const FileLocation& file, int index, uint16_t language);
+    std::optional<IconImage> IconIn(const FileLocation& file, int index, uint16_t language);
+    std::optional<IconBlockInfo> DescribeIn(const FileLocation& file, int index, uint16_t language);
+    std::optional<ResourceName> NameAt(const FileLocation& file, int index);
 
     int Count(const std::string& path) { return Count(FileLocation::Path(path)); }
     std::optional<IconImage> Icon(const std::string& path, int index) { return Icon(FileLocation::Path(path), index); }

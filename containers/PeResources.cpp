@@ -219,14 +219,26 @@ std::optional<PeResources::DirectoryEntry> PeResources::EntryOf(uint32_t directo
 }
 
 std::optional<std::pair<uint16_t, FileSpan>> PeResources::FirstLanguageData(uint32_t languageDirectory,
-                                                                            uint32_t parentDirectory) const
+                                                                            uint32_t parentDirectory,
+                                                                            std::optional<uint16_t> language) const
 {
     if (languageDirectory == 0 || languageDirectory == parentDirectory)
         return std::nullopt; // a loop
     const auto languages = ReadDirectory(languageDirectory);
     if (!languages || languages->entries == 0)
         return std::nullopt;
-    const auto entry = EntryOf(languageDirectory, 0);
+    std::optional<DirectoryEntry> entry;
+    if (!language) {
+        entry = EntryOf(languageDirectory, 0);
+    } else {
+        for (uint32_t i = 0; i < std::min(languages->entries, MaxLanguages) && !entry; ++i) {
+            const auto candidate = EntryOf(languageDirectory, i);
+            if (!candidate)
+                break;
+            if (static_cast<uint16_t>(candidate->name) == *language)
+                entry = candidate;
+        }
+    }
     if (!entry)
         return std::nullopt;
     if (entry->target & HighBit)
@@ -244,13 +256,50 @@ std::optional<std::pair<uint16_t, FileSpan>> PeResources::FirstLanguageData(uint
 
 std::optional<StoredGroup> PeResources::StoredGroupAt(int index) const
 {
+    return StoredGroupWith(index, std::nullopt);
+}
+
+std::optional<StoredGroup> PeResources::StoredGroupIn(int index, uint16_t language) const
+{
+    return StoredGroupWith(index, language);
+}
+
+std::optional<StoredGroup> PeResources::StoredGroupWith(int index, std::optional<uint16_t> language) const
+{
     const auto entry = EntryOf(groups_.offset, static_cast<uint64_t>(index));
     if (!entry || !(entry->target & HighBit))
         return std::nullopt;
-    const auto data = FirstLanguageData(entry->target & ~HighBit, groups_.offset);
+    const auto data = FirstLanguageData(entry->target & ~HighBit, groups_.offset, language);
     if (!data)
         return std::nullopt;
     return StoredGroup{data->second, data->first, entry->name};
+}
+
+std::optional<uint32_t> PeResources::NameKeyAt(int index) const
+{
+    const auto entry = EntryOf(groups_.offset, static_cast<uint64_t>(index));
+    return entry ? std::optional<uint32_t>(entry->name) : std::nullopt;
+}
+
+std::vector<uint16_t> PeResources::Languages(int index) const
+{
+    // Each language once, as the lookup by language finds it: the first entry of each, among
+    // the first MaxLanguages. A group without data in its first language lists none, as before.
+    std::vector<uint16_t> languages;
+    const auto entry = EntryOf(groups_.offset, static_cast<uint64_t>(index));
+    if (!entry || !(entry->target & HighBit) || !StoredGroupAt(index))
+        return languages;
+    const uint32_t directory = entry->target & ~HighBit;
+    const auto stored = ReadDirectory(directory);
+    for (uint32_t i = 0; stored && i < std::min(stored->entries, MaxLanguages); ++i) {
+        const auto language = EntryOf(directory, i);
+        if (!language)
+            break;
+        const auto id = static_cast<uint16_t>(language->name);
+        if (std::find(languages.begin(), languages.end(), id) == languages.end())
+            languages.push_back(id);
+    }
+    return languages;
 }
 
 std::optional<ResourceName> PeResources::NameOf(uint32_t nameKey) const
@@ -278,11 +327,24 @@ std::optional<ResourceName> PeResources::NameOf(uint32_t nameKey) const
 
 std::optional<ImageBlock> PeResources::ImageOf(uint16_t id) const
 {
+    return ImageWith(id, std::nullopt);
+}
+
+std::optional<ImageBlock> PeResources::ImageIn(uint16_t id, uint16_t language) const
+{
+    // As Windows loads a group's images: in the group's language where the image has it.
+    if (auto block = ImageWith(id, language))
+        return block;
+    return ImageWith(id, std::nullopt);
+}
+
+std::optional<ImageBlock> PeResources::ImageWith(uint16_t id, std::optional<uint16_t> language) const
+{
     const auto icon = std::lower_bound(icons_.begin(), icons_.end(), id,
                                        [](const auto& entry, uint16_t key) { return entry.first < key; });
     if (icon == icons_.end() || icon->first != id)
         return std::nullopt;
-    const auto data = FirstLanguageData(icon->second, iconNamesOffset_);
+    const auto data = FirstLanguageData(icon->second, iconNamesOffset_, language);
     if (!data)
         return std::nullopt;
     return BlockOf(data->second);

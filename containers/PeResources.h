@@ -24,6 +24,10 @@ public:
     static std::unique_ptr<PeResources> Read(std::shared_ptr<const ByteSource> file, uint32_t headerOffset);
 
     int Count() const override { return static_cast<int>(groups_.entries); }
+    std::vector<uint16_t> Languages(int index) const override;
+
+    // The languages of one resource read at most: no real file stores a resource in more.
+    static constexpr uint32_t MaxLanguages = 1024;
 
     // For the readers of other resource types: the file's resource tree, whether or not it holds
     // icon groups (Count() is then 0); nothing without a resource table. Throws as Read does.
@@ -49,6 +53,9 @@ private:
     std::optional<StoredGroup> StoredGroupAt(int index) const override;
     std::optional<ResourceName> NameOf(uint32_t nameKey) const override;
     std::optional<ImageBlock> ImageOf(uint16_t id) const override;
+    std::optional<StoredGroup> StoredGroupIn(int index, uint16_t language) const override;
+    std::optional<ImageBlock> ImageIn(uint16_t id, uint16_t language) const override;
+    std::optional<uint32_t> NameKeyAt(int index) const override;
 
     // The group and icon directories under the type level.
     bool FindTypes();
@@ -58,9 +65,12 @@ private:
     std::optional<uint64_t> MapRva(uint64_t rva, uint64_t length) const;
     std::optional<Directory> ReadDirectory(uint32_t offset) const;
     std::optional<DirectoryEntry> EntryOf(uint32_t directoryOffset, uint64_t index) const;
-    // The first language under a name entry's directory (the third and last level): its id and data.
-    std::optional<std::pair<uint16_t, FileSpan>> FirstLanguageData(uint32_t languageDirectory,
-                                                                   uint32_t parentDirectory) const;
+    // The first language under a name entry's directory (the third and last level), or the first
+    // entry of `language` among its first MaxLanguages: its id and data.
+    std::optional<std::pair<uint16_t, FileSpan>> FirstLanguageData(uint32_t languageDirectory, uint32_t parentDirectory,
+                                                                   std::optional<uint16_t> language = {}) const;
+    std::optional<StoredGroup> StoredGroupWith(int index, std::optional<uint16_t> language) const;
+    std::optional<ImageBlock> ImageWith(uint16_t id, std::optional<uint16_t> language) const;
 
     SectionMap sections_;
     uint32_t resourceBase_;

@@ -31,30 +31,53 @@ std::vector<Span> AreaSpans(int source, int destination)
     return spans;
 }
 
+// Premultiplied sums of one destination row's source rows, column by column: alpha, then the
+// three colours weighted by alpha.
+struct ColumnSums {
+    uint64_t alpha = 0;
+    uint64_t color[3] = {0, 0, 0};
+};
+
+// The weights multiply out, so summing each row's span of source rows first and then each
+// pixel's span of those column sums gives the same integers as summing every source pixel by the
+// product of its weights, with a few operations a source pixel instead of dozens.
 void AreaAverage(const RgbaImage& from, RgbaImage& to, int left, int top, int width, int height)
 {
     const auto xs = AreaSpans(from.width, width);
     const auto ys = AreaSpans(from.height, height);
     const uint64_t total = uint64_t(from.width) * uint64_t(from.height);
+    std::vector<ColumnSums> columns(static_cast<size_t>(from.width));
     for (int y = 0; y < height; ++y) {
         const Span& sy = ys[static_cast<size_t>(y)];
+        std::fill(columns.begin(), columns.end(), ColumnSums{});
+        for (size_t j = 0; j < sy.weights.size(); ++j) {
+            const uint8_t* p = from.Pixel(0, sy.first + static_cast<int>(j));
+            const uint64_t rowWeight = static_cast<uint64_t>(sy.weights[j]);
+            for (ColumnSums& column : columns) {
+                const uint64_t weight = rowWeight * p[3];
+                column.alpha += weight;
+                column.color[0] += weight * p[0];
+                column.color[1] += weight * p[1];
+                column.color[2] += weight * p[2];
+                p += 4;
+            }
+        }
         for (int x = 0; x < width; ++x) {
             const Span& sx = xs[static_cast<size_t>(x)];
-            uint64_t alpha = 0;
-            uint64_t color[3] = {0, 0, 0};
-            for (size_t j = 0; j < sy.weights.size(); ++j)
-                for (size_t i = 0; i < sx.weights.size(); ++i) {
-                    const uint8_t* p = from.Pixel(sx.first + static_cast<int>(i), sy.first + static_cast<int>(j));
-                    const uint64_t weight = static_cast<uint64_t>(sx.weights[i] * sy.weights[j]) * p[3];
-                    alpha += weight;
-                    for (int c = 0; c < 3; ++c)
-                        color[c] += weight * p[c];
-                }
-            // Premultiplied sums; the colour is then taken back out of the alpha.
+            ColumnSums sum;
+            for (size_t i = 0; i < sx.weights.size(); ++i) {
+                const ColumnSums& column = columns[static_cast<size_t>(sx.first) + i];
+                const uint64_t weight = static_cast<uint64_t>(sx.weights[i]);
+                sum.alpha += weight * column.alpha;
+                sum.color[0] += weight * column.color[0];
+                sum.color[1] += weight * column.color[1];
+                sum.color[2] += weight * column.color[2];
+            }
+            // The colour is taken back out of the alpha.
             uint8_t* out = to.Pixel(left + x, top + y);
             for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<uint8_t>(alpha ? (color[c] + alpha / 2) / alpha : 0);
-            out[3] = static_cast<uint8_t>((alpha + total / 2) / total);
+                out[c] = static_cast<uint8_t>(sum.alpha ? (sum.color[c] + sum.alpha / 2) / sum.alpha : 0);
+            out[3] = static_cast<uint8_t>((sum.alpha + total / 2) / total);
         }
     }
 }

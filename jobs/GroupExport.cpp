@@ -1,5 +1,6 @@
 #include "GroupExport.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <memory>
@@ -82,6 +83,16 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
 IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks)
+{
+    std::vector<int> indexes(static_cast<size_t>(std::max(count, 0)));
+    for (int index = 0; index < count; ++index)
+        indexes[static_cast<size_t>(index)] = index;
+    return ExportChosenGroups(source, sourceFile, indexes, std::nullopt, outputFolder, baseName, options, hooks);
+}
+
+IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceFile, const std::vector<int>& indexes,
+                                 std::optional<uint16_t> language, const std::string& outputFolder,
+                                 const std::string& baseName, const ExportOptions& options, const ExportHooks& hooks)
 {
     IconSaveTally tally;
     // The source is read and files are saved on this thread only; PNGs that need decoding and
@@ -215,12 +226,13 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                 hooks.failed(p.path, FailureMessage(failure));
         }
     };
-    for (int index = 0; index < count && !spentAll; ++index) {
+    for (size_t next = 0; next < indexes.size() && !spentAll; ++next) {
+        const int index = indexes[next];
         PendingGroup& p = pending.emplace_back();
         p.index = index;
         p.path = ExportFileName(outputFolder, baseName, index, options.kind);
         try {
-            p.group = source.Group(sourceFile, index);
+            p.group = language ? source.GroupIn(sourceFile, index, *language) : source.Group(sourceFile, index);
             if (p.group && png && !p.group->refusedCount)
                 p.picture = prepare(*p.group, true);
         } catch (const std::exception& failure) {

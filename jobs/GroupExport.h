@@ -51,6 +51,11 @@ struct ExportHooks {
 IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks);
+// The same export of the chosen `indexes` only, in their order, each written under its own index;
+// with a language, each group in that language.
+IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceFile, const std::vector<int>& indexes,
+                                 std::optional<uint16_t> language, const std::string& outputFolder,
+                                 const std::string& baseName, const ExportOptions& options, const ExportHooks& hooks);
 inline IconSaveTally ExportGroupsOfFile(IconSource& source, const std::string& sourcePath, int count,
                                         const std::string& outputFolder, const std::string& baseName,
                                         const ExportOptions& options, const ExportHooks& hooks)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "images/IconBlockDecoder.h"
+#include "support/Utf8.h"
 
 namespace brisvane {
 namespace {
@@ -31,38 +32,6 @@ void AppendCodePoint(std::string& out, uint32_t point)
         AppendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
         AppendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
     }
-}
-
-// The length of the valid UTF-8 sequence at `at` and its code point, or 0 when there is none:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
-size_t Utf8Sequence(const std::string& bytes, size_t at, uint32_t& point)
-{
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    const uint8_t lead = byte(at);
-    size_t length = 0;
-    uint32_t minimum = 0;
-    if (lead < 0x80) {
-        point = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, point = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, point = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, point = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() - at < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        point = point << 6 | (byte(at + i) & 0x3F);
-    }
-    if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 std::string Number(int64_t value)
@@ -117,24 +86,49 @@ std::string JsonStringOfBytes(const std::string& bytes)
     return out + "\"";
 }
 
+namespace {
+
+// "images": [...], or null with the error of a refused group.
+std::string ImagesJson(const IconGroup& group)
+{
+    if (group.refusedCount)
+        return "\"images\": null, \"error\": \"" + GroupRefusal(group) + "\"";
+    std::string out = "\"images\": [";
+    for (size_t i = 0; i < group.images.size(); ++i)
+        out += (i ? ", " : "") + ImageJson(group, group.images[i]);
+    return out + "]";
+}
+
+} // namespace
+
 std::string GroupJson(int index, const std::optional<IconGroup>& group)
 {
     std::string out = "{\"index\": " + Number(index) + ", \"name\": ";
     if (!group)
         return out + "null, \"language\": null, \"images\": null}";
     const ResourceName& name = group->name;
-    if (name.id)
+    if (name.unreadable)
+        out += "null";
+    else if (name.id)
         out += Number(*name.id);
     else if (!name.bytes.empty())
         out += JsonStringOfBytes(name.bytes);
     else
         out += JsonStringOfUtf16(name.utf16);
     out += ", \"language\": " + Number(group->language);
-    if (group->refusedCount)
-        return out + ", \"images\": null, \"error\": \"" + GroupRefusal(*group) + "\"}";
-    out += ", \"images\": [";
-    for (size_t i = 0; i < group->images.size(); ++i)
-        out += (i ? ", " : "") + ImageJson(*group, group->images[i]);
+    return out + ", " + ImagesJson(*group) + "}";
+}
+
+std::string GroupJson(int index, const std::optional<IconGroup>& group, const std::vector<LanguageGroup>& languages)
+{
+    std::string out = GroupJson(index, group);
+    out.pop_back();
+    out += ", \"languages\": [";
+    for (size_t i = 0; i < languages.size(); ++i) {
+        out += (i ? ", " : "") + std::string("{\"language\": ") + Number(languages[i].first) + ", ";
+        out += languages[i].second ? ImagesJson(*languages[i].second) : "\"images\": null";
+        out += "}";
+    }
     return out + "]}";
 }
 

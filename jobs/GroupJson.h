@@ -3,6 +3,8 @@
 // valid JSON whatever the names hold.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "containers/IconIndex.h"
 
@@ -21,5 +23,13 @@ std::string JsonStringOfBytes(const std::string& bytes);
 // "format", "size"}...]}; name, language and images are null when the group cannot be read. A
 // group of more than MaxGroupEntries entries has null images and an "error" saying so.
 std::string GroupJson(int index, const std::optional<IconGroup>& group);
+
+// A group in one of its languages; nothing when that language's data cannot be read.
+using LanguageGroup = std::pair<uint16_t, std::optional<IconGroup>>;
+
+// The object above, and "languages": [{"language", "images"}...], every language of the group
+// with its own images, first stored first ("images" null when unreadable, with an "error" when
+// refused). A name that cannot be read is null while its group is still described.
+std::string GroupJson(int index, const std::optional<IconGroup>& group, const std::vector<LanguageGroup>& languages);
 
 } // namespace brisvane

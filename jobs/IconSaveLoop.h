@@ -1,8 +1,11 @@
 #pragma once
 // The loop that saves a file's icons one index at a time through the preview, shared by the
 // window's extraction commands and brisvane-cli.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "containers/IconSource.h"
 #include "icons/IconPreview.h"
@@ -27,6 +30,12 @@ struct IconSaveTally {
 // hooks.failed and the loop goes on.
 IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const FileLocation& sourceFile,
                               const std::string& outputFolder, const std::string& baseName, int passes,
+                              const IconSaveHooks& hooks);
+// The same loop over the chosen `indexes` only, in their order, each saved under its own index;
+// with a language, each icon is the icon query of its group in that language.
+IconSaveTally SaveChosenIcons(IconSource& source, IconPreview& preview, const FileLocation& sourceFile,
+                              const std::string& outputFolder, const std::string& baseName,
+                              const std::vector<int>& indexes, std::optional<uint16_t> language,
                               const IconSaveHooks& hooks);
 inline IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const std::string& sourcePath,
                                      const std::string& outputFolder, const std::string& baseName, int passes,

@@ -35,4 +35,12 @@ std::optional<std::vector<uint8_t>> FileThumbnail(IconSource& source, const std:
     return group ? GroupThumbnail(*group, size) : std::nullopt;
 }
 
+std::optional<std::vector<uint8_t>> FileThumbnail(IconSource& source, const std::string& path, int index,
+                                                  std::optional<uint16_t> language, int size)
+{
+    const FileLocation file = FileLocation::Path(path);
+    const auto group = language ? source.GroupIn(file, index, *language) : source.Group(file, index);
+    return group ? GroupThumbnail(*group, size) : std::nullopt;
+}
+
 } // namespace brisvane

@@ -19,5 +19,8 @@ std::optional<std::vector<uint8_t>> GroupThumbnail(const IconGroup& group, int s
 // The thumbnail of a file: its first icon group, or an icon file's images. Nothing when the file
 // has no readable icon.
 std::optional<std::vector<uint8_t>> FileThumbnail(IconSource& source, const std::string& path, int size);
+// The thumbnail of group `index`, in `language` when one is given.
+std::optional<std::vector<uint8_t>> FileThumbnail(IconSource& source, const std::string& path, int index,
+                                                  std::optional<uint16_t> language, int size);
 
 } // namespace brisvane

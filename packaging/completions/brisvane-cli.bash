@@ -41,8 +41,8 @@ _brisvane_cli()
                 fi
                 return
                 ;;
-            -s | --size)
-                return # a number
+            -s | --size | --group | --lang)
+                return # a number, a name or #N
                 ;;
         esac
         $split && return
@@ -50,11 +50,12 @@ _brisvane_cli()
         if [[ $cur == -* ]]; then
             local options
             case $command in
-                extract | extract-tree) options='-o --output -v --verbose --original --png --size' ;;
+                extract) options='-o --output -v --verbose --original --png --size --group --lang' ;;
+                extract-tree) options='-o --output -v --verbose --original --png --size' ;;
                 convert) options='-o --output' ;;
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
-                list) options='--json' ;;
-                thumbnail) options='-s --size' ;;
+                list) options='--json --group --lang' ;;
+                thumbnail) options='-s --size --group --lang' ;;
                 *) return ;;
             esac
             COMPREPLY=($(compgen -W "$options -- -h --help" -- "$cur"))

@@ -3,7 +3,7 @@
 
 set -l commands extract extract-tree convert convert-tree list thumbnail
 set -l before_command "not __fish_seen_subcommand_from $commands"
-set -l reads_any "__fish_seen_subcommand_from extract list thumbnail; and not __fish_prev_arg_in -o --output -s --size"
+set -l reads_any "__fish_seen_subcommand_from extract list thumbnail; and not __fish_prev_arg_in -o --output -s --size --group --lang"
 complete -c brisvane-cli -f
 
 complete -c brisvane-cli -n $before_command -a extract -d 'save every icon of a file as 16-colour .ico files'
@@ -29,3 +29,5 @@ complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l size -x -d 'the side of the PNG, 1 to 1024'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from list' -l json -d 'describe every group as JSON'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from thumbnail' -s s -l size -x -d 'the thumbnail size'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract list thumbnail' -l group -x -d 'this icon group only: a name, an id or #N'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract list thumbnail' -l lang -x -d 'each group in this language'

@@ -1,9 +1,12 @@
 // The folder-tree extraction and conversion as the user starts them: the chooser, the question,
 // the walk under the busy cursor, what lands in the output folder and what the window shows.
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <chrono>
+#include <cstdint>
 #include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -87,6 +90,31 @@ private:
     TStaticText* field_;
 };
 
+// What the bar and the preview show each time they are painted while a walk holds the program.
+class WalkPaints : public QObject {
+public:
+    explicit WalkPaints(TFrmMain& w) : w_(w)
+    {
+        w.ProgressBar1->installEventFilter(this);
+        w.Image1->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || platform::ScreenCursor() != platform::crAppStart)
+            return false;
+        if (watched == w_.ProgressBar1)
+            bar.emplace_back(w_.ProgressBar1->value(), w_.ProgressBar1->maximum());
+        else
+            preview.push_back(w_.Image1->Picture());
+        return false;
+    }
+    std::vector<std::pair<int, int>> bar; // value, maximum
+    std::vector<QImage> preview;
+
+private:
+    TFrmMain& w_;
+};
+
 class TreeCommands : public WindowTest {
 protected:
     // Opens the chooser the way `opener` does, picks `folder`, presses OK and answers the question.
@@ -146,6 +174,50 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
         EXPECT_EQ(seen.cursor, platform::crAppStart);
     EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TreeCommands, ExtractionPaintsAtMostOnceAFrameAndAlwaysItsLastState)
+{
+    using namespace std::chrono_literals;
+    const std::string src = root / "src", out = root / "out";
+    fs::create_directories(src + "/sub");
+    fs::create_directories(out);
+    size_t icons = 0;
+    for (int i = 0; i < 30; ++i) {
+        WritePeWithIcons(src + "/f" + std::to_string(i) + ".exe", std::vector<Rgb>(i % 3 + 1, Rgb{255, 0, 0}));
+        icons += i % 3 + 1;
+    }
+    // Alone in the folder walked last: its second icon is the last one the walk shows.
+    WritePeWithIcons(src + "/sub/last.dll", {{255, 0, 0}, {0, 0, 255}});
+    icons += 2;
+
+    struct Case {
+        const char* clock;
+        std::chrono::milliseconds step; // per reading
+        size_t fewestBarPaints, mostBarPaints;
+    } cases[] = {{"standing still: the first paint and the last", 0ms, 1, 2},
+                 {"a frame per reading: every chance taken", FramePacer::Frame, icons, SIZE_MAX}};
+    std::chrono::steady_clock::time_point now;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        clock = [&now, step = c.step] { return now += step; };
+        TFrmMain& w = OpenWindow();
+        w.StaticText2->SetPath(out);
+        w.ProgressBar1->setMaximum(10);
+        w.ProgressBar1->setValue(3);
+        WalkPaints painted(w);
+        Run(&TFrmMain::N9Click, src, true);
+
+        EXPECT_GE(painted.bar.size(), c.fewestBarPaints);
+        EXPECT_LE(painted.bar.size(), c.mostBarPaints);
+        EXPECT_LE(painted.preview.size(), c.mostBarPaints);
+        // What the window is left showing was on the screen before the walk let go: the bar back
+        // at 0 of the last file's 2, and that file's last icon.
+        ASSERT_FALSE(painted.bar.empty());
+        EXPECT_EQ(painted.bar.back(), std::make_pair(0, 2));
+        ASSERT_FALSE(painted.preview.empty());
+        EXPECT_EQ(painted.preview.back().pixelColor(16, 16), QColor(0, 0, 255));
+    }
 }
 
 TEST_F(TreeCommands, AnsweringNoLeavesTheChosenFolderInTheSourceFieldAndTouchesNothing)

@@ -93,7 +93,7 @@ TFrmMain& WindowTest::OpenWindow()
 
 TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)
 {
-    window = std::make_unique<TFrmMain>(FormServices{dialogs, boxes, folders});
+    window = std::make_unique<TFrmMain>(FormServices{dialogs, boxes, folders, clock});
     window->show();
     // On a desktop the window is on the screen before the user does anything: until then the
     // repaints a walk makes would reach nothing.

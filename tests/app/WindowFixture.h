@@ -107,6 +107,7 @@ protected:
     static bool EndsTheEventLoop(std::function<void()> act);
 
     LowerCaseFolder root;
+    FramePacer::Clock clock = std::chrono::steady_clock::now; // what the window's walks pace paints by
     ScriptedDialogs dialogs;
     RecordingBoxes boxes;
     std::unique_ptr<TFrmMain> window;

@@ -551,6 +551,95 @@ TEST(CliExport, OptionsThatDoNotGoTogetherAreUsageErrors)
     EXPECT_EQ(NamesEndingIn(folder.path(), ".ico"), std::vector<std::string>{});
 }
 
+// --- choosing groups and languages ------------------------------------------------------------
+
+std::vector<std::string> AllNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != "lib.dll")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each run in a folder of its own: what it writes keeps the name of a whole run.
+TEST(CliChoice, GroupAndLanguageChooseWhatIsWritten)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        Names written;
+        std::string err; // a part of standard error
+    } cases[] = {
+        {{"extract", "lib.dll", "--png", "--size", "48", "--group", "MAINICON", "--lang", "1033"}, 0, {"lib$0.png"}, ""},
+        {{"extract", "lib.dll", "--png", "--group=mainicon"}, 0, {"lib$0.png"}, ""},
+        {{"extract", "lib.dll", "--group", "100"}, 0, {"lib$1.ico"}, ""},
+        {{"extract", "lib.dll", "--original", "--group", "#4"}, 0, {"lib$3.ico"}, ""},
+        {{"extract", "lib.dll", "--group", "MainIcon", "--lang", "0x407"}, 0, {"lib$0.ico"}, ""},
+        {{"extract", "lib.dll", "--png", "--lang", "1031"}, 0, {"lib$0.png"},
+         "lib.dll: icon 1: group 100 has no language 1031 (0x0407), skipped\n"},
+        {{"extract", "lib.dll", "--group", "OTHER"}, 1, {}, "brisvane-cli: lib.dll: no icon group OTHER\n"},
+        {{"extract", "lib.dll", "--group", "100", "--lang", "2052"}, 1, {},
+         "brisvane-cli: lib.dll: no icon group 100 in language 2052 (0x0804)\n"},
+        {{"list", "lib.dll", "--group", "#5"}, 1, {}, "no icon group #5"},
+        {{"thumbnail", "--group", "MAINICON", "--lang", "1033", "lib.dll", "t.png"}, 0, {"t.png"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        TestFolder folder;
+        WriteFile(folder / "lib.dll", LanguageLibrary());
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(AllNames(folder.path()), c.written);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.err.empty())
+            EXPECT_EQ(run.err, "");
+    }
+    // The 48 x 48 image of the en-US icon, which the first language does not have.
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", LanguageLibrary());
+    RunCli(cases[0].args, folder.path());
+    EXPECT_EQ(Get32(ReadFile(folder / "lib$0.png"), 16), 0x30000000u); // width 48, big-endian
+}
+
+// A group whose name cannot be read is saved by every kind of extraction, under the same index.
+TEST(CliChoice, EveryExtractionWritesTheSameGroups)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", LanguageLibrary());
+    EXPECT_EQ(RunCli({"extract", "lib.dll"}, folder.path()).status, 0);
+    EXPECT_EQ(RunCli({"extract", "lib.dll", "--png"}, folder.path()).status, 0);
+    EXPECT_EQ(NamesEndingIn(folder.path(), ".ico"), (std::vector<std::string>{"lib$0.ico", "lib$1.ico", "lib$2.ico", "lib$3.ico"}));
+    EXPECT_EQ(NamesEndingIn(folder.path(), ".png"), (std::vector<std::string>{"lib$0.png", "lib$1.png", "lib$2.png", "lib$3.png"}));
+    const CliRun list = RunCli({"list", "lib.dll", "--json"}, folder.path());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("{\"index\": 2, \"name\": null, \"language\": 1033, \"images\": [{\"id\": 8,"),
+              std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"languages\": [{\"language\": 1031, \"images\": [{\"id\": 1, "), std::string::npos);
+    EXPECT_NE(list.out.find("]}, {\"language\": 1033, \"images\": [{\"id\": 3, "), std::string::npos);
+}
+
+TEST(CliChoice, BadChoicesAreUsageErrors)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", LanguageLibrary());
+    ExpectUsageErrors({{"extract", "lib.dll", "--group", ""},
+                       {"extract", "lib.dll", "--group", "#0"},
+                       {"extract", "lib.dll", "--group", "#-1"},
+                       {"extract", "lib.dll", "--group", "#x"},
+                       {"extract", "lib.dll", "--group", std::string(300, 'A')},
+                       {"extract", "lib.dll", "--group"},
+                       {"extract", "lib.dll", "--lang", "99999999"},
+                       {"extract", "lib.dll", "--lang", "junk"},
+                       {"list", "lib.dll", "--lang", "0x10000"},
+                       {"extract-tree", ".", "--group", "1"},
+                       {"convert", "lib.dll", "--lang", "0"}},
+                      folder.path());
+    EXPECT_EQ(AllNames(folder.path()), std::vector<std::string>{});
+}
+
 // --- thumbnails --------------------------------------------------------------------------------
 
 uint32_t BigEndian32(const Bytes& bytes, size_t at)
