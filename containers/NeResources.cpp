@@ -137,4 +137,35 @@ std::optional<ImageBlock> NeResources::ImageOf(uint16_t id) const
     return BlockOf(*data);
 }
 
+// --- resources of other types ---------------------------------------------------------------
+
+std::vector<StoredGroup> NeResources::EntriesOfType(uint16_t type) const
+{
+    std::vector<StoredGroup> found;
+    try {
+        const uint16_t shift = file_->U16(table_ + NeResourceTable::AlignmentShift);
+        uint64_t at = table_ + NeResourceTable::FirstType;
+        // Every type block with the id counts, each moving on by at least 8 bytes.
+        for (;;) {
+            const uint16_t blockType = file_->U16(at + NeTypeInfo::TypeId);
+            if (blockType == 0)
+                break;
+            const uint16_t count = file_->U16(at + NeTypeInfo::ResourceCount);
+            at += NeTypeInfo::Size;
+            for (uint32_t i = 0; i < count && blockType == type; ++i) {
+                const uint64_t entry = at + uint64_t{i} * NeNameInfo::Size;
+                const Resource resource{file_->U16(entry + NeNameInfo::Id),
+                                        uint64_t{file_->U16(entry + NeNameInfo::Offset)} << shift,
+                                        uint64_t{file_->U16(entry + NeNameInfo::Length)} << shift};
+                if (const auto data = DataOf(resource))
+                    found.push_back(StoredGroup{*data, 0, resource.id});
+            }
+            at += uint64_t{count} * NeNameInfo::Size;
+        }
+    } catch (const EReadError&) {
+        // a table cut short: the resources read so far stand
+    }
+    return found;
+}
+
 } // namespace brisvane

@@ -22,6 +22,13 @@ public:
 
     int Count() const override { return static_cast<int>(groups_.size()); }
 
+    // For the readers of other resource types: every resource of type `type` (a number with the
+    // high bit, as stored), in stored order, as its data (cut at the file's end), language 0 and
+    // its stored id as the name key; resources starting past the end are left out.
+    std::vector<StoredGroup> EntriesOfType(uint16_t type) const;
+    // The name a name key of EntriesOfType stands for. Throws EReadError when it lies outside the file.
+    std::optional<ResourceName> ResourceNameOf(uint32_t nameKey) const { return NameOf(nameKey); }
+
 private:
     struct Resource {
         uint16_t id; // with the high bit a number, otherwise a name's offset in the table

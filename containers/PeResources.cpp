@@ -112,7 +112,7 @@ PeResources::PeResources(std::shared_ptr<const ByteSource> file, SectionMap sect
 {
 }
 
-std::unique_ptr<PeResources> PeResources::Read(std::shared_ptr<const ByteSource> file, uint32_t headerOffset)
+std::unique_ptr<PeResources> PeResources::ReadTree(std::shared_ptr<const ByteSource> file, uint32_t headerOffset)
 {
     const uint64_t coff = uint64_t{headerOffset} + PeSignatureSize; // the COFF file header follows
     const uint16_t sectionCount = file->U16(coff + CoffHeader::NumberOfSections);
@@ -124,8 +124,13 @@ std::unique_ptr<PeResources> PeResources::Read(std::shared_ptr<const ByteSource>
     auto sections = ReadSections(*file, optional + optionalSize, sectionCount);
     if (!sections)
         return nullptr;
-    std::unique_ptr<PeResources> pe(new PeResources(std::move(file), std::move(*sections), *resourceBase));
-    if (!pe->FindTypes())
+    return std::unique_ptr<PeResources>(new PeResources(std::move(file), std::move(*sections), *resourceBase));
+}
+
+std::unique_ptr<PeResources> PeResources::Read(std::shared_ptr<const ByteSource> file, uint32_t headerOffset)
+{
+    auto pe = ReadTree(std::move(file), headerOffset);
+    if (!pe || !pe->FindTypes())
         return nullptr;
     return pe;
 }
@@ -343,6 +348,46 @@ std::optional<ImageBlock> PeResources::ImageWith(uint16_t id, std::optional<uint
     if (!data)
         return std::nullopt;
     return BlockOf(data->second);
+}
+
+// --- resources of other types ---------------------------------------------------------------
+
+std::vector<StoredGroup> PeResources::EntriesOfType(uint32_t type) const
+{
+    std::vector<StoredGroup> found;
+    try {
+        const auto types = ReadDirectory(0);
+        if (!types)
+            return found;
+        // The first type entry with the id decides, as for the icons.
+        std::optional<DirectoryEntry> typeEntry;
+        for (uint32_t i = 0; i < types->entries && !typeEntry; ++i) {
+            const auto entry = EntryOf(0, i);
+            if (!entry)
+                return found;
+            if (entry->name == type)
+                typeEntry = entry;
+        }
+        if (!typeEntry || !(typeEntry->target & HighBit) || (typeEntry->target & ~HighBit) == 0)
+            return found;
+        const uint32_t namesOffset = typeEntry->target & ~HighBit;
+        const auto names = ReadDirectory(namesOffset);
+        if (!names)
+            return found;
+        for (uint32_t i = 0; i < names->entries; ++i) {
+            const auto entry = EntryOf(namesOffset, i);
+            if (!entry)
+                break;
+            if (!(entry->target & HighBit))
+                continue;
+            const auto data = FirstLanguageData(entry->target & ~HighBit, namesOffset);
+            if (data)
+                found.push_back(StoredGroup{data->second, data->first, entry->name});
+        }
+    } catch (const EReadError&) {
+        // a file cut short while it is read: the entries read so far stand
+    }
+    return found;
 }
 
 } // namespace brisvane

@@ -29,6 +29,15 @@ public:
     // The languages of one resource read at most: no real file stores a resource in more.
     static constexpr uint32_t MaxLanguages = 1024;
 
+    // For the readers of other resource types: the file's resource tree, whether or not it holds
+    // icon groups (Count() is then 0); nothing without a resource table. Throws as Read does.
+    static std::unique_ptr<PeResources> ReadTree(std::shared_ptr<const ByteSource> file, uint32_t headerOffset);
+    // Every entry under the first type entry with id `type`, in stored order, as its first stored
+    // language's data, that language and its name key; entries without data are left out.
+    std::vector<StoredGroup> EntriesOfType(uint32_t type) const;
+    // The name a name key of EntriesOfType stands for; nothing when it lies outside the file.
+    std::optional<ResourceName> ResourceNameOf(uint32_t nameKey) const { return NameOf(nameKey); }
+
 private:
     struct Directory {
         uint32_t offset; // from the start of the resource data
