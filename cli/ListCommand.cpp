@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <iostream>
-#include <sstream>
 
 #include "CommandInputs.h"
 #include "Commands.h"
@@ -30,19 +29,21 @@ std::vector<int> IndexesOf(int count, const std::optional<std::vector<int>>& cho
 std::string ListIcons(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
                       std::optional<uint16_t> language)
 {
-    std::ostringstream out;
+    // A string, not a string stream: a stream that cannot grow sets a flag and drops the rest,
+    // where the string throws and the command fails.
+    std::string out;
     const FileLocation location = FileLocation::Path(file);
     const std::vector<int> indexes = IndexesOf(source.Count(file), chosen);
-    out << indexes.size() << '\n';
+    out += std::to_string(indexes.size()) + '\n';
     for (const int index : indexes) {
-        out << index;
+        out += std::to_string(index);
         if (const auto info = language ? source.DescribeIn(location, index, *language) : source.Describe(file, index))
-            out << '\t' << info->width << '\t' << info->height << '\t' << info->bitCount << '\t'
-                << (info->isPng ? "png" : "bmp") << '\n';
+            out += '\t' + std::to_string(info->width) + '\t' + std::to_string(info->height) + '\t' +
+                   std::to_string(info->bitCount) + '\t' + (info->isPng ? "png" : "bmp") + '\n';
         else
-            out << "\tnone\n";
+            out += "\tnone\n";
     }
-    return out.str();
+    return out;
 }
 
 // A JSON array of every group, or of the chosen ones, each with all its languages.

@@ -112,6 +112,45 @@ TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
     EXPECT_EQ(cut.err, "brisvane-cli: big.dll: Out of memory\n");
 }
 
+// Tens of thousands of numbered groups sharing one image: a plain listing of about a megabyte.
+Bytes ManyGroups()
+{
+    std::vector<GroupResource> groups;
+    for (uint16_t id = 1; id <= 60000; ++id)
+        groups.push_back({FixtureName{id, {}}, {Entry(SolidDib(16, 16, {0, 0, 255}), 1, 16, 16)}});
+    return MakePe(groups).bytes;
+}
+
+// Whatever the memory, the plain listing is written whole or not at all: its text growing past
+// what is left must end the command, never cut the listing short with status 0.
+TEST(CliMessages, APlainListingIsWholeOrNothingAtAnyMemoryLimit)
+{
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    TestFolder folder;
+    WriteFile(folder / "many.dll", ManyGroups());
+    const std::vector<std::string> args{"list", "many.dll"};
+    const CliRun whole = RunCli(args, folder.path());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_GT(whole.out.size(), 900000u);
+    int cut = 0;
+    for (rlim_t limit = 4u << 20; limit <= MemoryLimit; limit += 512u << 10) {
+        SCOPED_TRACE(limit);
+        RunOptions options;
+        options.memoryLimit = limit;
+        const CliRun run = RunCli(args, folder.path(), options);
+        if (run.status == 0) {
+            // Not EXPECT_EQ: a diff of two megabyte texts takes minutes.
+            EXPECT_TRUE(run.out == whole.out) << run.out.size() << " bytes of " << whole.out.size();
+        } else {
+            ++cut;
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+        }
+    }
+    EXPECT_GT(cut, 0); // some limit is too small for the listing
+}
+
 // A failure while the source is read names the source; one while the output is written names
 // the output.
 TEST(CliMessages, ThumbnailFailuresNameTheirFile)
