@@ -4,11 +4,11 @@
 # "(1)" for exit status 1. Every run is stopped after TIMEOUT seconds (20) and held to 8 GB of
 # address space; "timeout" or "killed" says so, with the peak memory until then.
 #
-#     OLD_CLI=/work/old/build/bin/brisvane-cli bench/crafted-shapes.sh [NEW_CLI]
+#     BRISVANE_OLD_CLI=/work/old/build/bin/brisvane-cli bench/crafted-shapes.sh [NEW_CLI]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 new=${1:-$here/build/bin/brisvane-cli}
-old=${OLD_CLI:-/work/old/build/bin/brisvane-cli}
+old=${BRISVANE_OLD_CLI:-/work/old/build/bin/brisvane-cli}
 limit=${TIMEOUT:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

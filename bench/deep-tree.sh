@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A chain of folders (15 000 levels by default, a 45 KB path) with one library at the bottom:
-# `brisvane-cli extract-tree` against `find`, time and peak memory of each. With OLD_CLI set, an
+# `brisvane-cli extract-tree` against `find`, time and peak memory of each. With BRISVANE_OLD_CLI set, an
 # older build of brisvane-cli is measured beside this one. Target: within 2 s and 64 MB.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,5 +28,5 @@ measure() {
   tail -n 1 "$work/err"
 }
 measure find find "$work/tree" -type f
-[ -n "${OLD_CLI:-}" ] && measure "old extract-tree" "$OLD_CLI" extract-tree "$work/tree" -o "$work/out"
+[ -n "${BRISVANE_OLD_CLI:-}" ] && measure "old extract-tree" "$BRISVANE_OLD_CLI" extract-tree "$work/tree" -o "$work/out"
 measure "extract-tree" "$cli" extract-tree "$work/tree" -o "$work/out"

@@ -4,7 +4,7 @@
 # hyperfine run. The peer runs in two ways: one icotool per group (each group file with its own
 # image index), and, kinder to it, one icotool per distinct index over all files that share it.
 # The image indexes are worked out before timing. Beside them in the same run: the old build
-# (OLD_CLI, by default /work/old/build/bin/brisvane-cli, left out when missing) and the floor of
+# (BRISVANE_OLD_CLI, by default /work/old/build/bin/brisvane-cli, left out when missing) and the floor of
 # the file work, `split` writing our 184 pictures' bytes as 184 files in one process. Prints the
 # ratios of medians; target: median ours / median batched peer <= 0.05, exits 1 when missed.
 # Builds nothing: run the default preset build first.
@@ -13,7 +13,7 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli="$root/build/bin/brisvane-cli"
-old=${OLD_CLI:-/work/old/build/bin/brisvane-cli}
+old=${BRISVANE_OLD_CLI:-/work/old/build/bin/brisvane-cli}
 [[ -x "$cli" ]] || { echo "bench: build $cli first (cmake --preset default && cmake --build --preset default)" >&2; exit 2; }
 for tool in hyperfine wrestool icotool python3; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is not installed" >&2; exit 2; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # brisvane-cli extract-tree --any-name over Wine's x86_64-windows folder (every file read by its
 # content, .cpl, .ocx, .drv and .ax too) against wrestool -x -t 14 over every file of that folder
-# in one process, same hyperfine run; the walk by name beside them, and with OLD_CLI= an older
+# in one process, same hyperfine run; the walk by name beside them, and with BRISVANE_OLD_CLI= an older
 # build's walk by name. Target: median ratio --any-name / wrestool at most 0.05.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,8 +13,8 @@ json=$(mktemp)
 trap 'rm -rf "$out" "$json"' EXIT
 
 old=()
-if [ -n "${OLD_CLI:-}" ]; then
-  old=(-n old-by-name "$OLD_CLI extract-tree $corpus -o $out")
+if [ -n "${BRISVANE_OLD_CLI:-}" ]; then
+  old=(-n old-by-name "$BRISVANE_OLD_CLI extract-tree $corpus -o $out")
 fi
 hyperfine -N --warmup 2 --runs 15 --export-json "$json" \
   --prepare "bash -c 'rm -rf $out && mkdir $out'" \

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Times `brisvane-cli extract` against `wrestool -x -t 14` on Wine's libraries with hyperfine:
-# shell32.dll head to head in one run with the old build (OLD_CLI, by default
+# shell32.dll head to head in one run with the old build (BRISVANE_OLD_CLI, by default
 # /work/old/build/bin/brisvane-cli, left out when missing) and the floor, `split` writing the same
 # bytes as 184 files in one process (target: median ratio ours/wrestool <= 0.05), then files of 1,
 # 10 and all of shell32's icons, to show the cost follows the icons written, not the file size.
@@ -10,7 +10,7 @@ export LC_ALL=C # the "first by name" pick must not depend on the locale
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli="$root/build/bin/brisvane-cli"
-old=${OLD_CLI:-/work/old/build/bin/brisvane-cli}
+old=${BRISVANE_OLD_CLI:-/work/old/build/bin/brisvane-cli}
 if [[ ! -x "$cli" ]]; then
     echo "bench: $cli is missing; build it first:" >&2
     echo "  cmake --preset default && cmake --build --preset default" >&2
