@@ -73,6 +73,30 @@ std::optional<std::vector<int>> SelectCursors(const FileCursors& cursors, bool a
     return chosen.indexes;
 }
 
+IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                          const std::string& folder, const std::string& baseName, const ExportOptions& options,
+                          const std::string& file, RunOutputs& outputs, SaveCounts& counts,
+                          const std::function<void()>& beforeMessage)
+{
+    IconLines lines(file, outputs.Verbose(), beforeMessage);
+    ExportHooks hooks;
+    auto nothingSaved = [&](int index, const std::string& what) {
+        ++counts.unreadable;
+        lines.Icon(index, what);
+    };
+    hooks.saved = [&](const std::string& path) { outputs.Saved(path, file); };
+    hooks.failed = [&](const std::string& path, const std::string& message) {
+        ++counts.failed;
+        lines.Failure(path, message);
+    };
+    hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
+    hooks.unreadable = nothingSaved;
+    hooks.refused = nothingSaved;
+    const IconSaveTally tally = ExportCursors(cursors, animations, indexes, folder, baseName, options, hooks);
+    lines.End();
+    return tally;
+}
+
 int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool animations, const CommandInput& input,
                    const std::string& folder, const std::string& baseName)
 {
@@ -93,22 +117,8 @@ int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool ani
     }
     RunOutputs outputs(line.verbose);
     SaveCounts counts;
-    IconLines lines(file, line.verbose, {});
-    ExportHooks hooks;
-    auto nothingSaved = [&](int index, const std::string& what) {
-        ++counts.unreadable;
-        lines.Icon(index, what);
-    };
-    hooks.saved = [&](const std::string& path) { outputs.Saved(path, file); };
-    hooks.failed = [&](const std::string& path, const std::string& message) {
-        ++counts.failed;
-        lines.Failure(path, message);
-    };
-    hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
-    hooks.unreadable = nothingSaved;
-    hooks.refused = nothingSaved;
-    const IconSaveTally tally = ExportCursors(cursors, animations, *chosen, folder, baseName, *line.exportAs, hooks);
-    lines.End();
+    const IconSaveTally tally =
+        SaveCursors(cursors, animations, *chosen, folder, baseName, *line.exportAs, file, outputs, counts, {});
     std::cout << file << ": " << Counted(static_cast<long>(chosen->size()), What(animations), many) << ", "
               << tally.written << " written, " << Counted(tally.failed, "save failed", "saves failed") << ", "
               << counts.unreadable << " unreadable\n";

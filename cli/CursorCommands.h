@@ -1,6 +1,7 @@
 #pragma once
 // extract, list and thumbnail of a file's pointers: --cursors, --animated, and cursor or animated
 // cursor files given as input, which hold no icon groups.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "CommandInputs.h"
 #include "CommandLine.h"
+#include "Report.h"
+#include "jobs/CursorExport.h"
 #include "jobs/FileCursors.h"
 
 namespace brisvane::cli {
@@ -22,6 +25,13 @@ std::unique_ptr<FileCursors> CursorInput(const CommandLine& line, IconSource& so
 // The chosen indexes, as SelectGroups chooses icon groups; nothing after saying why.
 std::optional<std::vector<int>> SelectCursors(const FileCursors& cursors, bool animations, const CommandInput& input,
                                               const CommandLine& line);
+
+// Exports the `indexes` of `cursors` as ExportCursors does, each save recorded in `outputs`, each
+// failure and group left unwritten counted and reported as IconSaves reports an icon's.
+IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                          const std::string& folder, const std::string& baseName, const ExportOptions& options,
+                          const std::string& file, RunOutputs& outputs, SaveCounts& counts,
+                          const std::function<void()>& beforeMessage);
 
 // extract of one input's cursors or animations into `folder`, with its summary line.
 int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool animations, const CommandInput& input,
