@@ -43,6 +43,13 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
         {{"list", "lib.dll", "--size", "5"}, "list takes --json only"},
         {{"convert", "x.ico", "--size=3"}, "convert takes none of --original, --png, --size, --json"},
         {{"bogus", "--png"}, "bogus takes none of --original, --png, --size, --json"},
+        // Cursors and animations are exported whole or as PNG, and listed as JSON.
+        {{"extract", "lib.dll", "--cursors"}, "--cursors goes with --original or --png"},
+        {{"extract-tree", ".", "--animated", "-o", "o"}, "--animated goes with --original or --png"},
+        {{"extract", "lib.dll", "--png", "--cursors", "--animated"}, "--cursors and --animated do not go together"},
+        {{"list", "lib.dll", "--cursors"}, "--cursors goes with --json"},
+        {{"convert", "x.ico", "--cursors"}, "unknown option --cursors"},
+        {{"thumbnail", "--animated", "lib.dll", "a.png"}, "thumbnail does not take --animated"},
         {{"bogus", "-x"}, "unknown command bogus"},
         {{"--", "--help"}, "unknown command --"},
         // The thumbnailer's own ways: it names itself, and counts its paths after the options.

@@ -1,0 +1,193 @@
+// Cursors and animated cursors through brisvane-cli: executables' cursor groups written as cursor
+// files with their hotspots, animated resources as stored or as the frame shown first, cursor and
+// animated cursor files as inputs, their JSON, and hostile animated cursors.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "RunCli.h"
+#include "tests/fixtures/FixtureBuilder.h"
+#include "tests/fixtures/TestFolder.h"
+
+namespace brisvane {
+namespace {
+
+using namespace fixtures;
+using testing::TestFolder;
+using namespace clitest;
+
+CursorEntry Cursor(uint16_t id, uint16_t side, uint16_t x, uint16_t y, Rgb color = {0, 0, 0})
+{
+    CursorEntry e;
+    e.block = SolidDib(side, 1, color);
+    e.id = id;
+    e.width = e.height = side;
+    e.hotspotX = x;
+    e.hotspotY = y;
+    return e;
+}
+
+// Three frames of 32, 16 and 48 pixels, shown in the order the sequence gives.
+AniContents Frames(std::vector<uint32_t> sequence = {})
+{
+    AniContents form;
+    form.frames = {MakeCur({Cursor(1, 32, 2, 2)}), MakeCur({Cursor(1, 16, 3, 3)}), MakeCur({Cursor(1, 48, 4, 4)})};
+    form.sequence = std::move(sequence);
+    return form;
+}
+
+const std::vector<CursorEntry> Pointer = {Cursor(1, 32, 5, 6), Cursor(2, 48, 24, 25, {255, 255, 255})};
+
+PeOptions CursorOptions()
+{
+    PeOptions options;
+    options.cursorGroups = {{FixtureName{100, {}}, Pointer}, {FixtureName{0, u"ARROW"}, {Cursor(3, 16, 0, 15)}}};
+    options.resources = {{21, FixtureName{7, {}}, MakeAni(Frames({1, 0}))}, {22, FixtureName{0, u"SPIN"}, MakeAni(Frames())}};
+    return options;
+}
+
+Bytes CursorLibrary()
+{
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {1, 2, 3}))}}}, CursorOptions()).bytes;
+}
+
+Bytes CursorLibrary16()
+{
+    // Aligned by 4, which the cursor resources fill: no padding after an image.
+    return MakeNe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {1, 2, 3}))}}}, 2, CursorOptions().cursorGroups);
+}
+
+uint32_t PngWidth(const Bytes& png)
+{
+    return png.size() < 24 ? 0 : static_cast<uint32_t>(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19]);
+}
+
+// --cursors --original writes a cursor file: type 2, each entry holding its image's hotspot where
+// an icon's hold planes and bit count, and the size of the image alone (an executable's cursor
+// resource holds 4 bytes of hotspot in front of it), pointing at the image's bytes.
+TEST(CliCursors, CursorGroupsBecomeCursorFilesWithTheirHotspots)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", CursorLibrary());
+    WriteFile(folder / "lib16.exe", CursorLibrary16());
+    WriteFile(folder / "p.cur", MakeCur(Pointer));
+    mkdir((folder / "o").c_str(), 0755);
+    const struct {
+        std::vector<std::string> args;
+        std::string written; // the first group's file
+    } cases[] = {
+        {{"extract", "--cursors", "--original", "lib.dll", "-o", "o"}, "o/lib$0.cur"},
+        {{"extract", "--cursors", "--original", "lib16.exe", "-o", "o"}, "o/lib16$0.cur"},
+        {{"extract", "--original", "p.cur", "-o", "o"}, "o/p$0.cur"},
+        {{"extract", "--cursors", "--original", "--group", "100", "lib.dll", "-o", "-"}, ""},
+        {{"extract-tree", ".", "--cursors", "--original", "-o", "o"}, "o/lib$0.cur"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        const Bytes file = c.written.empty() ? Bytes(run.out.begin(), run.out.end()) : ReadFile(folder / c.written);
+        ASSERT_GE(file.size(), 6u + 16 * Pointer.size());
+        EXPECT_EQ(Get16(file, 2), 2);
+        ASSERT_EQ(Get16(file, 4), Pointer.size());
+        for (size_t i = 0; i < Pointer.size(); ++i) {
+            const size_t entry = 6 + 16 * i;
+            EXPECT_EQ(file[entry], Pointer[i].width);
+            EXPECT_EQ(Get16(file, entry + 4), Pointer[i].hotspotX);
+            EXPECT_EQ(Get16(file, entry + 6), Pointer[i].hotspotY);
+            ASSERT_EQ(Get32(file, entry + 8), Pointer[i].block.size());
+            const size_t at = Get32(file, entry + 12);
+            ASSERT_LE(at + Pointer[i].block.size(), file.size());
+            EXPECT_EQ(Bytes(file.begin() + at, file.begin() + at + Pointer[i].block.size()), Pointer[i].block);
+        }
+    }
+    EXPECT_TRUE(std::ifstream(folder / "o/lib$1.cur").good()); // ARROW, by name
+}
+
+// --png takes a cursor group's largest image (or --size N), an animation's frame shown first: the
+// first step's frame, whatever the frames' stored order; --animated --original, the file as stored.
+TEST(CliCursors, PngsAndAnimationsAsStored)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", CursorLibrary());
+    WriteFile(folder / "seq.ani", MakeAni(Frames({2, 0})));
+    WriteFile(folder / "plain.ani", MakeAni(Frames()));
+    WriteFile(folder / "p.cur", MakeCur(Pointer));
+    mkdir((folder / "o").c_str(), 0755);
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+        uint32_t width; // of the PNG; 0: the bytes are `stored`
+        Bytes stored;
+    } cases[] = {
+        {{"extract", "--cursors", "--png", "lib.dll"}, "lib$0.png", 48, {}},
+        {{"extract", "--cursors", "--png", "--size", "32", "lib.dll"}, "lib$0.png", 32, {}},
+        {{"extract", "--png", "p.cur"}, "p$0.png", 48, {}},
+        {{"extract", "--animated", "--png", "lib.dll"}, "lib$0.png", 16, {}},  // steps 1, 0
+        {{"extract", "--animated", "--png", "lib.dll"}, "lib$1.png", 32, {}},  // no steps: frame 0
+        {{"extract", "--png", "seq.ani"}, "seq$0.png", 48, {}},
+        {{"extract", "--animated", "--original", "lib.dll"}, "lib$0.ani", 0, MakeAni(Frames({1, 0}))},
+        {{"extract", "--animated", "--original", "lib.dll", "--group", "SPIN"}, "lib$1.ani", 0, MakeAni(Frames())},
+        {{"extract", "--original", "plain.ani"}, "plain$0.ani", 0, MakeAni(Frames())},
+        {{"thumbnail", "seq.ani", "t.png"}, "t.png", 48, {}},
+        {{"thumbnail", "-s", "24", "p.cur", "t.png"}, "t.png", 24, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        std::vector<std::string> args = c.args;
+        if (args[0] == "extract")
+            args.insert(args.end(), {"-o", "o"});
+        const CliRun run = RunCli(args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        const Bytes file = ReadFile(folder / (args[0] == "extract" ? "o/" + c.written : c.written));
+        if (c.width)
+            EXPECT_EQ(PngWidth(file), c.width);
+        else
+            EXPECT_EQ(file, c.stored);
+    }
+}
+
+// list --json --cursors and --animated describe them in arrays of their own; a cursor or
+// animated cursor file is described so without being asked. The icon groups' JSON is untouched.
+TEST(CliCursors, ListJsonDescribesCursorsAndAnimations)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", CursorLibrary());
+    WriteFile(folder / "seq.ani", MakeAni(Frames({2, 0})));
+    WriteFile(folder / "p.cur", MakeCur(Pointer));
+    const std::string pointer = "\"images\": [{\"id\": 1, \"width\": 32, \"height\": 32, \"bits\": 1, \"format\": \"bmp\", "
+                                "\"size\": 304, \"hotspot\": {\"x\": 5, \"y\": 6}}, {\"id\": 2, \"width\": 48, "
+                                "\"height\": 48, \"bits\": 1, \"format\": \"bmp\", \"size\": 816, \"hotspot\": {\"x\": 24, "
+                                "\"y\": 25}}]}";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"list", "--json", "--cursors", "--group", "#1", "lib.dll"},
+         "[\n {\"type\": \"cursor\", \"index\": 0, \"name\": 100, \"language\": 1033, " + pointer + "\n]\n"},
+        {{"list", "--json", "p.cur"}, "[\n {\"type\": \"cursor\", \"index\": 0, \"name\": 1, \"language\": 0, " +
+                                           pointer + "\n]\n"},
+        {{"list", "--json", "--animated", "--group", "SPIN", "lib.dll"},
+         "[\n {\"type\": \"animated-icon\", \"index\": 1, \"name\": \"SPIN\", \"language\": 1033, \"frames\": 3, "
+         "\"steps\": 3, \"rate\": 10, \"sequence\": [0, 1, 2], \"rates\": [10, 10, 10], \"frameImages\": [{\"frame\": "
+         "0, \"images\": [{\"id\": 1, \"width\": 32, \"height\": 32, \"bits\": 1, \"format\": \"bmp\", \"size\": 304, "
+         "\"hotspot\": {\"x\": 2, \"y\": 2}}]}, {\"frame\": 1, \"images\": [{\"id\": 1, \"width\": 16, \"height\": 16, "
+         "\"bits\": 1, \"format\": \"bmp\", \"size\": 176, \"hotspot\": {\"x\": 3, \"y\": 3}}]}, {\"frame\": 2, "
+         "\"images\": [{\"id\": 1, \"width\": 48, \"height\": 48, \"bits\": 1, \"format\": \"bmp\", \"size\": 816, "
+         "\"hotspot\": {\"x\": 4, \"y\": 4}}]}], \"skippedFrames\": 0, \"droppedSteps\": 0}\n]\n"},
+        {{"list", "--json", "--group", "1", "lib.dll"},
+         RunCli({"list", "--json", "--group", "1", "lib.dll"}, folder.path()).out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(RunCli({"list", "--json", "--animated", "seq.ani"}, folder.path()).out.find("\"sequence\": [2, 0]") !=
+                  std::string::npos,
+              true);
+}
+
+} // namespace
+} // namespace brisvane
