@@ -1,6 +1,7 @@
 // Cursors and animated cursors through brisvane-cli: executables' cursor groups written as cursor
 // files with their hotspots, animated resources as stored or as the frame shown first, cursor and
 // animated cursor files as inputs, their JSON, and hostile animated cursors.
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -187,6 +188,83 @@ TEST(CliCursors, ListJsonDescribesCursorsAndAnimations)
     EXPECT_EQ(RunCli({"list", "--json", "--animated", "seq.ani"}, folder.path()).out.find("\"sequence\": [2, 0]") !=
                   std::string::npos,
               true);
+}
+
+// Where `id` (a chunk id or list type) first stands at or after `from`.
+size_t Find(const Bytes& bytes, const std::string& id, size_t from = 0)
+{
+    return static_cast<size_t>(std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), id.begin(),
+                                           id.end()) - bytes.begin());
+}
+
+// `depth` LIST fram chunks, each inside the one before.
+Bytes NestedLists(int depth)
+{
+    Bytes list = {'f', 'r', 'a', 'm'};
+    if (depth > 1) {
+        const Bytes inner = NestedLists(depth - 1);
+        list.insert(list.end(), inner.begin(), inner.end());
+    }
+    return RiffChunk("LIST", list);
+}
+
+Bytes WithFramesClaimed(uint32_t count)
+{
+    AniContents form = Frames();
+    form.frameCount = count;
+    return MakeAni(form);
+}
+
+// Hostile animated cursors and cursor resources: each command says what was lost, with status 1,
+// or does what it can with the rest, and nothing crashes.
+TEST(CliCursors, HostileAnimationsAndCursorResources)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    Bytes nested = MakeAni(Frames());
+    {
+        const Bytes lists = NestedLists(200);
+        const size_t fram = Find(nested, "fram") - 4; // the size word of LIST fram
+        nested.insert(nested.begin() + static_cast<std::ptrdiff_t>(fram + 8), lists.begin(), lists.end());
+        Put32(nested, fram, Get32(nested, fram) + static_cast<uint32_t>(lists.size()));
+        Put32(nested, 4, Get32(nested, 4) + static_cast<uint32_t>(lists.size()));
+    }
+    Bytes pastTheEnd = MakeAni(Frames());
+    Put32(pastTheEnd, Find(pastTheEnd, "icon", Find(pastTheEnd, "icon") + 4) + 4, 0xFFFFFFF0u);
+    AniContents notAnIcon = Frames();
+    notAnIcon.frames[0] = MakePng(8, 8, [](int, int) { return 0xFF000000u; });
+    PeOptions threeBytes;
+    CursorEntry entry = Cursor(1, 32, 1, 1);
+    threeBytes.resources = {{12, FixtureName{50, {}}, MakeCursorGroup({entry})}, {1, FixtureName{1, {}}, Bytes{1, 2, 3}}};
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int png, original, thumbnail; // statuses of extract --png, extract --original, thumbnail
+        std::string json;             // in list --json
+        std::string err;              // of extract --png
+    } cases[] = {
+        {"claims.ani", WithFramesClaimed(0x80000000u), 0, 0, 0, "\"frames\": 2147483648", ""},
+        {"seq.ani", MakeAni(Frames({5, 1})), 0, 0, 0, "\"sequence\": [1], \"rates\": [10]", ""},
+        {"nested.ani", nested, 0, 0, 0, "\"skippedFrames\": 0", ""},
+        {"past.ani", pastTheEnd, 0, 0, 0, "\"frameImages\": [{\"frame\": 0, ", ""},
+        {"png.ani", MakeAni(notAnIcon), 1, 0, 1, "{\"frame\": 0, \"images\": null}",
+         "brisvane-cli: png.ani: icon 0: no image to write\n"},
+        {"three.dll", MakePe({}, threeBytes).bytes, 1, 1, 1, "\"size\": null, \"hotspot\": {\"x\": 0, \"y\": 0}",
+         "brisvane-cli: three.dll: icon 0: no image to write\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(folder / c.name, c.bytes);
+        const std::string dll = std::string(c.name).find(".dll") != std::string::npos ? "--cursors" : "--animated";
+        const CliRun png = RunCli({"extract", dll, "--png", c.name, "-o", "o"}, folder.path());
+        EXPECT_EQ(png.status, c.png);
+        EXPECT_EQ(png.err, c.err);
+        EXPECT_EQ(RunCli({"extract", dll, "--original", c.name, "-o", "o"}, folder.path()).status, c.original);
+        const CliRun list = RunCli({"list", "--json", dll, c.name}, folder.path());
+        EXPECT_EQ(list.status, 0);
+        EXPECT_NE(list.out.find(c.json), std::string::npos) << list.out;
+        EXPECT_EQ(RunCli({"thumbnail", c.name, "t.png"}, folder.path()).status, c.thumbnail);
+    }
 }
 
 } // namespace
