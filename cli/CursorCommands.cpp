@@ -39,6 +39,8 @@ std::unique_ptr<FileCursors> CursorInput(const CommandLine& line, IconSource& so
         return nullptr;
     }
     auto cursors = FileCursors::Open(location);
+    if (!cursors && asked && (kind == FileKind::Pe || kind == FileKind::Ne))
+        cursors = FileCursors::WithoutResources(); // no failure, as an executable without icons
     if (!cursors) {
         if (asked) {
             ReportFailure(input.Name(), "not a Windows executable, library, cursor or animated cursor file");

@@ -25,6 +25,11 @@ std::unique_ptr<FileCursors> FileCursors::Open(const FileLocation& file)
     return nullptr;
 }
 
+std::unique_ptr<FileCursors> FileCursors::WithoutResources()
+{
+    return std::unique_ptr<FileCursors>(new FileCursors);
+}
+
 int FileCursors::GroupCount() const
 {
     if (executable_)

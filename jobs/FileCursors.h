@@ -32,8 +32,11 @@ public:
     // cursor file. EReadError for an executable's headers or a cursor directory cut short.
     static std::unique_ptr<FileCursors> Open(const FileLocation& file);
 
+    // An executable that holds no resource table, and so no cursors.
+    static std::unique_ptr<FileCursors> WithoutResources();
+
     CursorFileKind Kind() const { return kind_; }
-    uint64_t FileSize() const { return file_->Size(); }
+    uint64_t FileSize() const { return file_ ? file_->Size() : 0; }
 
     int GroupCount() const;
     // Nothing when the group cannot be read (ExecutableCursors::Group).

@@ -265,6 +265,27 @@ TEST(CliCursors, HostileAnimationsAndCursorResources)
         EXPECT_NE(list.out.find(c.json), std::string::npos) << list.out;
         EXPECT_EQ(RunCli({"thumbnail", c.name, "t.png"}, folder.path()).status, c.thumbnail);
     }
+    // An executable without a resource table has no cursors, as it has no icons: no failure.
+    Bytes plainDll = MakePe({}).bytes;
+    const size_t resourceDirectory = Get32(plainDll, 0x3C) + 24 + 112; // PE32's data directory 2
+    Put32(plainDll, resourceDirectory, 0);
+    Put32(plainDll, resourceDirectory + 4, 0);
+    WriteFile(folder / "plain.dll", plainDll);
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } plain[] = {
+        {{"extract", "--cursors", "--png", "plain.dll"}, "plain.dll: no cursor groups\n"},
+        {{"extract", "--animated", "--original", "plain.dll"}, "plain.dll: no animations\n"},
+        {{"list", "--json", "--cursors", "plain.dll"}, "[]\n"},
+    };
+    for (const auto& c : plain) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 } // namespace
