@@ -20,6 +20,13 @@ std::optional<std::vector<uint8_t>> AssembleCursorFile(const CursorGroup& cursor
         if (!image.block || image.block->StoredSize() == 0)
             continue;
         kept.images.push_back(image);
+        // The size the image has, not the one its group entry states: Wine's resource compiler
+        // stores a cursor's height once where Windows' stores it doubled, so halving it is half
+        // the time wrong, and readers (gdk-pixbuf) refuse an entry that disagrees with its image.
+        if (const auto info = DescribeImage(cursor.group, image)) {
+            kept.images.back().entry[0] = static_cast<uint8_t>(info->width);  // 256 as 0
+            kept.images.back().entry[1] = static_cast<uint8_t>(info->height);
+        }
         hotspots.push_back(i < cursor.hotspots.size() ? cursor.hotspots[i] : Hotspot{});
     }
     auto file = AssembleIconFile(kept);

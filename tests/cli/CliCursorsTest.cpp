@@ -72,11 +72,19 @@ TEST(CliCursors, CursorGroupsBecomeCursorFilesWithTheirHotspots)
     WriteFile(folder / "lib.dll", CursorLibrary());
     WriteFile(folder / "lib16.exe", CursorLibrary16());
     WriteFile(folder / "p.cur", MakeCur(Pointer));
+    // Wine's resource compiler stores a cursor's height once, not doubled: the file takes the
+    // image's own size.
+    PeOptions wine;
+    wine.cursorGroups = {{FixtureName{100, {}}, Pointer}};
+    for (CursorEntry& entry : wine.cursorGroups[0].entries)
+        entry.height /= 2;
+    WriteFile(folder / "wine.dll", MakePe({}, wine).bytes);
     mkdir((folder / "o").c_str(), 0755);
     const struct {
         std::vector<std::string> args;
         std::string written; // the first group's file
     } cases[] = {
+        {{"extract", "--cursors", "--original", "wine.dll", "-o", "o"}, "o/wine$0.cur"},
         {{"extract", "--cursors", "--original", "lib.dll", "-o", "o"}, "o/lib$0.cur"},
         {{"extract", "--cursors", "--original", "lib16.exe", "-o", "o"}, "o/lib16$0.cur"},
         {{"extract", "--original", "p.cur", "-o", "o"}, "o/p$0.cur"},
@@ -94,6 +102,7 @@ TEST(CliCursors, CursorGroupsBecomeCursorFilesWithTheirHotspots)
         for (size_t i = 0; i < Pointer.size(); ++i) {
             const size_t entry = 6 + 16 * i;
             EXPECT_EQ(file[entry], Pointer[i].width);
+            EXPECT_EQ(file[entry + 1], Pointer[i].height);
             EXPECT_EQ(Get16(file, entry + 4), Pointer[i].hotspotX);
             EXPECT_EQ(Get16(file, entry + 6), Pointer[i].hotspotY);
             ASSERT_EQ(Get32(file, entry + 8), Pointer[i].block.size());
