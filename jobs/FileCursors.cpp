@@ -1,5 +1,7 @@
 #include "FileCursors.h"
 
+#include <algorithm>
+
 #include "support/Errors.h"
 #include "support/PositionalFile.h"
 
@@ -12,13 +14,22 @@ std::unique_ptr<FileCursors> FileCursors::Open(const FileLocation& file)
         return nullptr;
     auto cursors = std::unique_ptr<FileCursors>(new FileCursors);
     cursors->file_ = source;
-    if ((cursors->executable_ = ExecutableCursors::Read(source)))
-        return cursors;
-    if ((cursors->cursorFile_ = ReadCursorFile(source))) {
+    try {
+        if ((cursors->executable_ = ExecutableCursors::Read(source)))
+            return cursors;
+    } catch (const EReadError&) {
+        // Headers cut short: no executable, as the icon reader finds it none.
+    }
+    // Looked at only when the first bytes say so: a short file of another kind is no failure.
+    uint8_t start[4] = {};
+    if (!source->Read(0, sizeof start, start))
+        return nullptr;
+    const bool cursorFile = start[0] == 0 && start[1] == 0 && start[2] == CursorFileType && start[3] == 0;
+    if (cursorFile && (cursors->cursorFile_ = ReadCursorFile(source))) {
         cursors->kind_ = CursorFileKind::CursorFile;
         return cursors;
     }
-    if ((cursors->animatedFile_ = ReadAnimatedCursor(source))) {
+    if (std::equal(start, start + 4, "RIFF") && (cursors->animatedFile_ = ReadAnimatedCursor(source))) {
         cursors->kind_ = CursorFileKind::AnimatedFile;
         return cursors;
     }

@@ -29,7 +29,8 @@ struct FileAnimation {
 class FileCursors {
 public:
     // Nothing unless the file opens and is a PE or NE executable, a cursor file or an animated
-    // cursor file. EReadError for an executable's headers or a cursor directory cut short.
+    // cursor file; an executable whose headers are cut short is none. EReadError for a cursor
+    // file's directory cut short.
     static std::unique_ptr<FileCursors> Open(const FileLocation& file);
 
     // An executable that holds no resource table, and so no cursors.
