@@ -213,6 +213,18 @@ std::optional<std::string> WordProblem(const std::vector<Word>& words, const Com
         return "- (standard input) is given more than once";
     if (command.several && given.size() > 1 && Present(words, Option::Json))
         return std::string(command.name) + " --json takes one " + command.operands.front();
+    // The 16-colour extraction and the plain listing are the icons' alone.
+    for (const Option pointers : {Option::Cursors, Option::Animated}) {
+        if (!Present(words, pointers))
+            continue;
+        const std::string spelled = Spelling(RowOf(pointers));
+        if (pointers == Option::Cursors && Present(words, Option::Animated))
+            return spelled + " and " + Spelling(RowOf(Option::Animated)) + " do not go together";
+        if (command.command == Command::List && !Present(words, Option::Json))
+            return spelled + " goes with --json";
+        if (command.command != Command::List && !Present(words, Option::Png) && !Present(words, Option::Original))
+            return spelled + " goes with --original or --png";
+    }
     // extract's "-o -" is one group's file on standard output.
     if (command.command == Command::Extract && OutputToStandardOutput(words)) {
         if (!Present(words, Option::Group) || !(Present(words, Option::Png) || Present(words, Option::Original)))
@@ -261,6 +273,13 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
         }
         case Option::Language:
             line.groups.language = ParseLanguageText(*word.value);
+            break;
+        case Option::Cursors:
+            line.cursors = true;
+            break;
+        case Option::Animated:
+            line.animated = true;
+            break;
         case Option::AnyName:
             line.anyName = true;
             break;

@@ -18,6 +18,8 @@ struct CommandLine {
     bool verbose = false;
     bool keepGoing = false;
     bool json = false;
+    bool cursors = false;  // --cursors: the cursor groups instead of the icon groups
+    bool animated = false; // --animated: the animated cursors and icons instead
     std::optional<ExportOptions> exportAs; // --original, or --png with --size
     int thumbnailSize = 128;               // -s
     GroupChoice groups;                    // --group and --lang; by default every group, first language

@@ -15,6 +15,9 @@ constexpr int ExitUsage = 2;
 
 int Extract(const CommandLine& line, FailureSubject& subject);
 int ExtractTree(const CommandLine& line, FailureSubject& subject);
+// extract-tree --cursors or --animated: every .exe, .dll, .cur and .ani below the root (every
+// file with --any-name), read by content, its cursor groups or animations exported flat.
+int ExtractCursorTree(const CommandLine& line, FailureSubject& subject);
 int Convert(const CommandLine& line, FailureSubject& subject);
 int ConvertTree(const CommandLine& line, FailureSubject& subject);
 int List(const CommandLine& line, FailureSubject& subject);

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "CommandInputs.h"
+#include "CursorCommands.h"
 #include "Commands.h"
 #include "GroupSelection.h"
 #include "IconSaves.h"
@@ -21,6 +22,12 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
         return ExitFailed;
     const std::string& file = input->Name();
     IconSource source;
+    bool animations = false;
+    std::optional<int> refusedCursors;
+    if (const auto cursors = CursorInput(line, source, *input, animations, refusedCursors))
+        return ExtractCursors(line, *cursors, animations, *input, WithoutTrailingSlash(folder), input->BaseName());
+    if (refusedCursors)
+        return *refusedCursors;
     if (const auto refused = RefuseOtherKinds(source, *input))
         return *refused;
     const FileLocation location = FileLocation::Path(input->ReadPath());
@@ -56,6 +63,14 @@ int ExtractToStandardOutput(const CommandLine& line, FailureSubject& subject)
     if (!input)
         return ExitFailed;
     IconSource source;
+    bool animations = false;
+    std::optional<int> refusedCursors;
+    if (const auto cursors = CursorInput(line, source, *input, animations, refusedCursors)) {
+        subject.Clear();
+        return ExtractCursorToStandardOutput(line, *cursors, animations, *input);
+    }
+    if (refusedCursors)
+        return *refusedCursors;
     if (const auto refused = RefuseOtherKinds(source, *input))
         return *refused;
     const auto chosen = SelectGroups(source, *input, line);

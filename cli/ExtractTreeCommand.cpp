@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "CursorCommands.h"
 #include "IconSaves.h"
 #include "TreeRun.h"
 #include "jobs/TreeExtraction.h"
@@ -11,6 +12,8 @@ namespace brisvane::cli {
 // looked at by its first bytes, as the single-file commands do, whatever its name.
 int ExtractTree(const CommandLine& line, FailureSubject& subject)
 {
+    if (line.cursors || line.animated)
+        return ExtractCursorTree(line, subject);
     TreeRun run(line, "icons written", subject);
     if (!run.Start())
         return ExitFailed;
@@ -47,6 +50,38 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     }
     run.PrintSummary(filesWithIcons, std::to_string(read) + " read by content, " + std::to_string(neither) +
                                          " not Windows executables or icon files");
+    return run.Status();
+}
+
+// The pointers' tree: the same walk, the cursor exports for each file that holds any.
+int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
+{
+    TreeRun run(line, line.animated ? "animations written" : "cursors written", subject,
+                line.animated ? "animations" : "cursors");
+    if (!run.Start())
+        return ExitFailed;
+    long filesWithCursors = 0;
+    std::string currentFile;
+    run.Walk(
+        [&](const std::string& currentDir, const SearchRec& entry) {
+            if (!line.anyName && !ExtensionAccepted(LowerExtension(entry.Name), "exe,dll,cur,ani"))
+                return;
+            currentFile = JoinPath(currentDir, entry.Name);
+            const auto cursors = FileCursors::Open(FileLocation::In(entry.FolderFd(), entry.Name, currentFile));
+            if (!cursors)
+                return;
+            const int count = line.animated ? cursors->AnimationCount() : cursors->GroupCount();
+            if (count <= 0)
+                return;
+            ++filesWithCursors;
+            std::vector<int> indexes(static_cast<size_t>(count));
+            for (int index = 0; index < count; ++index)
+                indexes[static_cast<size_t>(index)] = index;
+            SaveCursors(*cursors, line.animated, indexes, run.OutputFolder(), BaseNameOf(entry.Name), *line.exportAs,
+                        currentFile, run.Outputs(), run.Counts(), [&] { run.ClearProgress(); });
+        },
+        FileFailures::EndTheCommand);
+    run.PrintSummary(filesWithCursors);
     return run.Status();
 }
 

@@ -62,6 +62,23 @@ const char* const Exports =
     "                         the 48 x 48 PNG of MAINICON in en-US; --group and --lang\n"
     "                         also go with plain extract, list and thumbnail\n";
 
+const char* const Cursors =
+    "Cursors (a hotspot is the point of a cursor's image that is the pointer's position):\n"
+    "  extract FILE --cursors --original [-o DIR]\n"
+    "                         save each cursor group as DIR/BASE$i.cur, each image as stored\n"
+    "                         with its hotspot (icotool, Pillow and gdk-pixbuf read them);\n"
+    "                         --cursors --png saves its largest image (or --size N) as PNG\n"
+    "  extract FILE --animated --original [-o DIR]\n"
+    "                         save each animated cursor or icon as stored, DIR/BASE$i.ani;\n"
+    "                         --animated --png saves the frame it shows first as PNG\n"
+    "  list FILE --json --cursors, list FILE --json --animated\n"
+    "                         describe them as JSON (each image's hotspot; frames, steps,\n"
+    "                         rates); the plain listing and --json alone are the icons'\n"
+    "  A .cur or .ani file is taken as it is by extract --png or --original, list --json\n"
+    "  and thumbnail (an .ani's frame shown first); extract-tree --cursors or --animated\n"
+    "  reads .exe, .dll, .cur and .ani files (every file with --any-name).\n"
+    "  brisvane-cli extract user32.dll --cursors --original --group 32512 -o cursors\n";
+
 const char* const Thumbnails =
     "File-manager thumbnails:\n"
     "  thumbnail [-s SIZE] INPUT OUTPUT\n"
@@ -96,7 +113,7 @@ std::string OptionLines()
 std::string HelpText()
 {
     return std::string(Commands) + "\nOptions:\n" + OptionLines() + "\n" + ExitStatus + "\n" + Exports + "\n" +
-           Thumbnails + "\n" + Inputs;
+           Cursors + "\n" + Thumbnails + "\n" + Inputs;
 }
 
 std::string VersionLine()

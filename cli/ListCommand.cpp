@@ -3,6 +3,7 @@
 
 #include "CommandInputs.h"
 #include "Commands.h"
+#include "CursorCommands.h"
 #include "GroupSelection.h"
 #include "containers/IconSource.h"
 #include "jobs/GroupJson.h"
@@ -83,6 +84,22 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
     if (!input)
         return ExitFailed;
     IconSource source;
+    // The plain listing counts icon groups alone; a cursor file's JSON describes its cursor.
+    if (line.json) {
+        bool animations = false;
+        std::optional<int> refused;
+        if (const auto cursors = CursorInput(line, source, *input, animations, refused)) {
+            const auto chosen = SelectCursors(*cursors, animations, *input, line);
+            if (!chosen)
+                return ExitFailed;
+            const std::string listing = ListCursorsJson(*cursors, animations, *chosen);
+            subject.Clear();
+            std::cout << listing;
+            return ExitOk;
+        }
+        if (refused)
+            return *refused;
+    }
     if (const auto refused = RefuseOtherKinds(source, *input))
         return *refused;
     const std::string& file = input->ReadPath();

@@ -105,6 +105,13 @@ const std::vector<OptionSpec>& OptionTable()
             .Joined(false, true)
             .OutputChoice(O::Side, O::Png),
         Row(O::Json, nullptr, "--json", Takes(Command::List)).OutputChoice(O::Json, O::Json),
+        Row(O::Cursors, nullptr, "--cursors", Extracts | Takes(Command::List))
+            .Help("the cursor groups instead of the icon groups, as BASE$N.cur with\n"
+                  "                         --original (each image's hotspot kept) or as PNG with --png;\n"
+                  "                         list takes it with --json"),
+        Row(O::Animated, nullptr, "--animated", Extracts | Takes(Command::List))
+            .Help("the animated cursors and icons instead: as stored, BASE$N.ani, with\n"
+                  "                         --original, or the frame shown first with --png"),
         Row(O::Group, nullptr, "--group", Choosers)
             .TextValue("group", GroupTextProblem)
             .Joined(false, true)

@@ -5,6 +5,7 @@
 
 #include "CommandInputs.h"
 #include "Commands.h"
+#include "CursorCommands.h"
 #include "GroupSelection.h"
 #include "jobs/Thumbnail.h"
 #include "support/WholeFileWriter.h"
@@ -22,15 +23,27 @@ int Thumbnail(const CommandLine& line, FailureSubject& subject)
     if (!input)
         return ExitFailed;
     IconSource source;
-    if (const auto refused = RefuseOtherKinds(source, *input))
-        return *refused;
-    // A choice takes the first group it matches.
-    std::optional<std::vector<int>> chosen;
-    if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
-        return ExitFailed;
-    const auto png = chosen ? FileThumbnail(source, input->ReadPath(), chosen->front(), line.groups.language,
-                                            line.thumbnailSize)
-                            : FileThumbnail(source, input->ReadPath(), line.thumbnailSize);
+    std::optional<std::vector<uint8_t>> png;
+    bool animations = false;
+    std::optional<int> refusedCursors;
+    if (const auto cursors = CursorInput(line, source, *input, animations, refusedCursors)) {
+        // A cursor file's one cursor, an animated cursor file's frame shown first.
+        const auto chosen = SelectCursors(*cursors, animations, *input, line);
+        if (!chosen)
+            return ExitFailed;
+        if (!chosen->empty())
+            png = CursorThumbnail(*cursors, animations, chosen->front(), line.thumbnailSize);
+    } else {
+        if (const auto refused = RefuseOtherKinds(source, *input))
+            return *refused;
+        // A choice takes the first group it matches.
+        std::optional<std::vector<int>> chosen;
+        if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
+            return ExitFailed;
+        png = chosen ? FileThumbnail(source, input->ReadPath(), chosen->front(), line.groups.language,
+                                     line.thumbnailSize)
+                     : FileThumbnail(source, input->ReadPath(), line.thumbnailSize);
+    }
     if (!png) {
         std::cerr << "brisvane-cli: " << input->Name() << ": no readable icon\n";
         return ExitFailed;

@@ -9,8 +9,8 @@
 
 namespace brisvane::cli {
 
-TreeRun::TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject)
-    : line_(line), saves_(saves), subject_(subject), progress_(!line.verbose), outputs_(line.verbose)
+TreeRun::TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding)
+    : line_(line), saves_(saves), holding_(holding), subject_(subject), progress_(!line.verbose), outputs_(line.verbose)
 {
 }
 
@@ -81,7 +81,7 @@ void TreeRun::PrintSummary(std::optional<long> withIcons, const std::string& rea
     if (!readCounts.empty())
         std::cout << readCounts << ", ";
     if (withIcons)
-        std::cout << *withIcons << " with icons, ";
+        std::cout << *withIcons << " with " << holding_ << ", ";
     std::cout << outputs_.Written() << ' ' << saves_ << ", " << outputs_.Replaced()
               << " replaced an earlier one of this run, " << counts_.failed
               << (counts_.failed == 1 ? " save failed, " : " saves failed, ") << counts_.unreadable << " unreadable"

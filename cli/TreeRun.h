@@ -21,8 +21,9 @@ enum class FileFailures {
 
 class TreeRun {
 public:
-    // `saves` says what a save makes in the progress and summary lines: "icons written".
-    TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject);
+    // `saves` says what a save makes in the progress and summary lines: "icons written";
+    // `holding`, what the files counted by the summary hold.
+    TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding = "icons");
 
     // The root and the output folder; false after saying what is wrong with them.
     bool Start();
@@ -45,6 +46,7 @@ private:
 
     const CommandLine& line_;
     const char* saves_;
+    const char* holding_;
     FailureSubject& subject_;
     std::string root_;
     std::string outputFolder_;

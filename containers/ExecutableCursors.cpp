@@ -174,7 +174,7 @@ std::optional<StoredAnimation> ExecutableCursors::Animation(AnimationType type, 
         ReadAnimatedCursor(std::make_shared<ByteSourceSlice>(file_, stored.data.offset, stored.data.length));
     if (!animation)
         return std::nullopt;
-    return StoredAnimation{std::move(*name), stored.language, std::move(*animation)};
+    return StoredAnimation{std::move(*name), stored.language, std::move(*animation), stored.data};
 }
 
 } // namespace brisvane

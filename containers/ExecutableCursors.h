@@ -27,6 +27,7 @@ struct StoredAnimation {
     ResourceName name;
     uint16_t language = 0; // the first stored language; 0 for NE
     AnimatedCursor animation;
+    FileSpan data; // the resource's bytes in the file, the animated cursor file as stored
 };
 
 class ExecutableCursors {

@@ -39,26 +39,6 @@ std::string Number(int64_t value)
     return std::to_string(value);
 }
 
-std::string ImageJson(const IconGroup& group, const GroupImage& image)
-{
-    std::string out = "{\"id\": " + Number(image.id);
-    const auto info = DescribeImage(group, image);
-    if (info) {
-        out += ", \"width\": " + Number(info->width) + ", \"height\": " + Number(info->height) +
-               ", \"bits\": " + Number(info->bitCount) + ", \"format\": \"" + (info->isPng ? "png" : "bmp") + "\"";
-    } else {
-        // Not an image the program reads: what the directory entry says, a width or height of 0
-        // meaning 256.
-        const int width = image.entry[0] ? image.entry[0] : 256;
-        const int height = image.entry[1] ? image.entry[1] : 256;
-        out += ", \"width\": " + Number(width) + ", \"height\": " + Number(height) +
-               ", \"bits\": " + Number(image.entry[6] | image.entry[7] << 8) + ", \"format\": null";
-    }
-    out += ", \"size\": ";
-    out += image.block ? Number(static_cast<int64_t>(image.block->StoredSize())) : "null";
-    return out + "}";
-}
-
 } // namespace
 
 std::string JsonStringOfUtf16(const std::u16string& text)
@@ -86,6 +66,37 @@ std::string JsonStringOfBytes(const std::string& bytes)
     return out + "\"";
 }
 
+std::string GroupImageJson(const IconGroup& group, const GroupImage& image)
+{
+    std::string out = "{\"id\": " + Number(image.id);
+    const auto info = DescribeImage(group, image);
+    if (info) {
+        out += ", \"width\": " + Number(info->width) + ", \"height\": " + Number(info->height) +
+               ", \"bits\": " + Number(info->bitCount) + ", \"format\": \"" + (info->isPng ? "png" : "bmp") + "\"";
+    } else {
+        // Not an image the program reads: what the directory entry says, a width or height of 0
+        // meaning 256.
+        const int width = image.entry[0] ? image.entry[0] : 256;
+        const int height = image.entry[1] ? image.entry[1] : 256;
+        out += ", \"width\": " + Number(width) + ", \"height\": " + Number(height) +
+               ", \"bits\": " + Number(image.entry[6] | image.entry[7] << 8) + ", \"format\": null";
+    }
+    out += ", \"size\": ";
+    out += image.block ? Number(static_cast<int64_t>(image.block->StoredSize())) : "null";
+    return out + "}";
+}
+
+std::string ResourceNameJson(const ResourceName& name)
+{
+    if (name.unreadable)
+        return "null";
+    if (name.id)
+        return Number(*name.id);
+    if (!name.bytes.empty())
+        return JsonStringOfBytes(name.bytes);
+    return JsonStringOfUtf16(name.utf16);
+}
+
 namespace {
 
 // "images": [...], or null with the error of a refused group.
@@ -95,7 +106,7 @@ std::string ImagesJson(const IconGroup& group)
         return "\"images\": null, \"error\": \"" + GroupRefusal(group) + "\"";
     std::string out = "\"images\": [";
     for (size_t i = 0; i < group.images.size(); ++i)
-        out += (i ? ", " : "") + ImageJson(group, group.images[i]);
+        out += (i ? ", " : "") + GroupImageJson(group, group.images[i]);
     return out + "]";
 }
 
@@ -106,15 +117,7 @@ std::string GroupJson(int index, const std::optional<IconGroup>& group)
     std::string out = "{\"index\": " + Number(index) + ", \"name\": ";
     if (!group)
         return out + "null, \"language\": null, \"images\": null}";
-    const ResourceName& name = group->name;
-    if (name.unreadable)
-        out += "null";
-    else if (name.id)
-        out += Number(*name.id);
-    else if (!name.bytes.empty())
-        out += JsonStringOfBytes(name.bytes);
-    else
-        out += JsonStringOfUtf16(name.utf16);
+    out += ResourceNameJson(group->name);
     out += ", \"language\": " + Number(group->language);
     return out + ", " + ImagesJson(*group) + "}";
 }

@@ -19,6 +19,11 @@ std::string JsonStringOfUtf16(const std::u16string& text);
 // which no valid UTF-8 can produce; so the bytes can always be recovered.
 std::string JsonStringOfBytes(const std::string& bytes);
 
+// A name as "name" shows it: the id, the name as a string, or null when it cannot be read.
+std::string ResourceNameJson(const ResourceName& name);
+// One image's object: {"id", "width", "height", "bits", "format", "size"}.
+std::string GroupImageJson(const IconGroup& group, const GroupImage& image);
+
 // One group's object: {"index", "name", "language", "images": [{"id", "width", "height", "bits",
 // "format", "size"}...]}; name, language and images are null when the group cannot be read. A
 // group of more than MaxGroupEntries entries has null images and an "error" saying so.

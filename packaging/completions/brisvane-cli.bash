@@ -50,11 +50,11 @@ _brisvane_cli()
         if [[ $cur == -* ]]; then
             local options
             case $command in
-                extract) options='-o --output -v --verbose --original --png --size --group --lang' ;;
-                extract-tree) options='-o --output -v --verbose --original --png --size --any-name' ;;
+                extract) options='-o --output -v --verbose --original --png --size --cursors --animated --group --lang' ;;
+                extract-tree) options='-o --output -v --verbose --original --png --size --cursors --animated --any-name' ;;
                 convert) options='-o --output' ;;
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
-                list) options='--json --group --lang' ;;
+                list) options='--json --cursors --animated --group --lang' ;;
                 thumbnail) options='-s --size --group --lang' ;;
                 *) return ;;
             esac

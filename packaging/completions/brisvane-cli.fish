@@ -27,6 +27,8 @@ complete -c brisvane-cli -n '__fish_seen_subcommand_from convert-tree' -l keep-g
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l original -d 'save each icon group whole'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l png -d 'save each group as a PNG'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l size -x -d 'the side of the PNG, 1 to 1024'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree list' -l cursors -d 'the cursor groups instead of the icon groups'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree list' -l animated -d 'the animated cursors and icons instead'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract-tree' -l any-name -d 'read every file by its content'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from list' -l json -d 'describe every group as JSON'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from thumbnail' -s s -l size -x -d 'the thumbnail size'

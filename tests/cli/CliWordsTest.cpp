@@ -43,6 +43,13 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
         {{"list", "lib.dll", "--size", "5"}, "list takes --json only"},
         {{"convert", "x.ico", "--size=3"}, "convert takes none of --original, --png, --size, --json"},
         {{"bogus", "--png"}, "bogus takes none of --original, --png, --size, --json"},
+        // Cursors and animations are exported whole or as PNG, and listed as JSON.
+        {{"extract", "lib.dll", "--cursors"}, "--cursors goes with --original or --png"},
+        {{"extract-tree", ".", "--animated", "-o", "o"}, "--animated goes with --original or --png"},
+        {{"extract", "lib.dll", "--png", "--cursors", "--animated"}, "--cursors and --animated do not go together"},
+        {{"list", "lib.dll", "--cursors"}, "--cursors goes with --json"},
+        {{"convert", "x.ico", "--cursors"}, "unknown option --cursors"},
+        {{"thumbnail", "--animated", "lib.dll", "a.png"}, "thumbnail does not take --animated"},
         {{"bogus", "-x"}, "unknown command bogus"},
         {{"--", "--help"}, "unknown command --"},
         // The thumbnailer's own ways: it names itself, and counts its paths after the options.
@@ -108,6 +115,11 @@ TEST(CliWords, HelpListsTheOptionsOfTheTable)
     EXPECT_NE(run.out.find("\nOptions:\n"
                            "  -o, --output PATH      the output folder (it must exist), or convert's bitmap\n"
                            "  -v, --verbose          list every file written, and every folder not entered\n"
+                           "  --cursors              the cursor groups instead of the icon groups, as BASE$N.cur with\n"
+                           "                         --original (each image's hotspot kept) or as PNG with --png;\n"
+                           "                         list takes it with --json\n"
+                           "  --animated             the animated cursors and icons instead: as stored, BASE$N.ani, with\n"
+                           "                         --original, or the frame shown first with --png\n"
                            "  --group GROUP          take this icon group only: a name (MAINICON), an id (100), or #N,\n"
                            "                         the N-th group from 1, written as BASE$(N-1)\n"
                            "  --lang ID              take each group in this language (1033 or 0x409); a group without\n"

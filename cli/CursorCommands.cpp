@@ -1,0 +1,178 @@
+#include "CursorCommands.h"
+
+#include <iostream>
+
+#include "Commands.h"
+#include "Report.h"
+#include "StandardStreams.h"
+#include "jobs/CursorExport.h"
+#include "jobs/CursorJson.h"
+#include "jobs/Thumbnail.h"
+
+namespace brisvane::cli {
+
+namespace {
+
+std::string Counted(long count, const std::string& one, const std::string& many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string What(bool animations)
+{
+    return animations ? "animation" : "cursor group";
+}
+
+} // namespace
+
+std::unique_ptr<FileCursors> CursorInput(const CommandLine& line, IconSource& source, const CommandInput& input,
+                                         bool& animations, std::optional<int>& refused)
+{
+    const FileLocation location = FileLocation::Path(input.ReadPath());
+    const bool asked = line.cursors || line.animated;
+    const FileKind kind = source.Kind(location);
+    // An icon file, or a file the icon reader refuses for what it is, is no cursor input unasked.
+    if (!asked && (kind != FileKind::None || source.Count(location) > 0))
+        return nullptr;
+    if (kind == FileKind::Linear && asked) {
+        refused = RefuseOtherKinds(source, input);
+        return nullptr;
+    }
+    auto cursors = FileCursors::Open(location);
+    if (!cursors && asked && (kind == FileKind::Pe || kind == FileKind::Ne))
+        cursors = FileCursors::WithoutResources(); // no failure, as an executable without icons
+    if (!cursors) {
+        if (asked) {
+            ReportFailure(input.Name(), "not a Windows executable, library, cursor or animated cursor file");
+            refused = ExitFailed;
+        }
+        return nullptr;
+    }
+    animations = asked ? line.animated : cursors->Kind() == CursorFileKind::AnimatedFile;
+    return cursors;
+}
+
+std::optional<std::vector<int>> SelectCursors(const FileCursors& cursors, bool animations, const CommandInput& input,
+                                              const CommandLine& line)
+{
+    const int count = animations ? cursors.AnimationCount() : cursors.GroupCount();
+    if (!line.ChoosesGroups()) {
+        std::vector<int> all;
+        for (int index = 0; index < count; ++index)
+            all.push_back(index);
+        return all;
+    }
+    const GroupChoice& choice = line.groups;
+    const ChosenGroups chosen = ChooseCursors(cursors, animations, choice);
+    const std::string group = choice.by == GroupChoice::By::All ? "" : " " + choice.text;
+    if (chosen.indexes.empty()) {
+        std::string language;
+        if (choice.language && !chosen.withoutLanguage.empty())
+            language = " in language " + std::to_string(*choice.language);
+        ReportFailure(input.Name(), "no " + What(animations) + group + language);
+        return std::nullopt;
+    }
+    return chosen.indexes;
+}
+
+IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                          const std::string& folder, const std::string& baseName, const ExportOptions& options,
+                          const std::string& file, RunOutputs& outputs, SaveCounts& counts,
+                          const std::function<void()>& beforeMessage)
+{
+    IconLines lines(file, outputs.Verbose(), beforeMessage);
+    ExportHooks hooks;
+    auto nothingSaved = [&](int index, const std::string& what) {
+        ++counts.unreadable;
+        lines.Icon(index, what);
+    };
+    hooks.saved = [&](const std::string& path) { outputs.Saved(path, file); };
+    hooks.failed = [&](const std::string& path, const std::string& message) {
+        ++counts.failed;
+        lines.Failure(path, message);
+    };
+    hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
+    hooks.unreadable = nothingSaved;
+    hooks.refused = nothingSaved;
+    const IconSaveTally tally = ExportCursors(cursors, animations, indexes, folder, baseName, options, hooks);
+    lines.End();
+    return tally;
+}
+
+int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool animations, const CommandInput& input,
+                   const std::string& folder, const std::string& baseName)
+{
+    const std::string& file = input.Name();
+    if (!line.exportAs) {
+        // Reached for a cursor or animated cursor file given to the 16-colour extraction.
+        ReportFailure(file, std::string(animations ? "animated cursor" : "cursor") +
+                                " file: extract it with --png or --original");
+        return ExitFailed;
+    }
+    const auto chosen = SelectCursors(cursors, animations, input, line);
+    if (!chosen)
+        return ExitFailed;
+    const std::string many = animations ? "animations" : "cursor groups";
+    if (chosen->empty()) {
+        std::cout << file << ": no " << many << "\n";
+        return ExitOk;
+    }
+    RunOutputs outputs(line.verbose);
+    SaveCounts counts;
+    const IconSaveTally tally =
+        SaveCursors(cursors, animations, *chosen, folder, baseName, *line.exportAs, file, outputs, counts, {});
+    std::cout << file << ": " << Counted(static_cast<long>(chosen->size()), What(animations), many) << ", "
+              << tally.written << " written, " << Counted(tally.failed, "save failed", "saves failed") << ", "
+              << counts.unreadable << " unreadable\n";
+    return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;
+}
+
+int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cursors, bool animations,
+                                  const CommandInput& input)
+{
+    const auto chosen = SelectCursors(cursors, animations, input, line);
+    if (!chosen)
+        return ExitFailed;
+    const int index = chosen->front();
+    std::optional<std::vector<uint8_t>> bytes;
+    if (animations) {
+        if (const auto animation = cursors.Animation(index))
+            bytes = ExportAnimation(cursors, *animation, *line.exportAs);
+    } else if (const auto cursor = cursors.Group(index); cursor && !cursor->group.refusedCount) {
+        bytes = ExportCursor(*cursor, *line.exportAs);
+    }
+    if (!bytes) {
+        ReportFailure(input.Name(), What(animations) + " " + std::to_string(index) + ": nothing to write");
+        return ExitFailed;
+    }
+    WriteStandardOutput(bytes->data(), bytes->size());
+    return ExitOk;
+}
+
+std::string ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const int index = indexes[i];
+        out += i ? ",\n " : "\n ";
+        if (animations) {
+            out += AnimationJson(index, cursors.AnimationIsIcon(index), cursors.Animation(index));
+        } else {
+            out += CursorGroupJson(index, cursors.Group(index));
+        }
+    }
+    return out + (indexes.empty() ? "]\n" : "\n]\n");
+}
+
+std::optional<std::vector<uint8_t>> CursorThumbnail(const FileCursors& cursors, bool animations, int index, int size)
+{
+    if (animations) {
+        const auto animation = cursors.Animation(index);
+        const CursorGroup* frame = animation ? FirstShownFrame(animation->animation) : nullptr;
+        return frame ? GroupThumbnail(frame->group, size) : std::nullopt;
+    }
+    const auto cursor = cursors.Group(index);
+    return cursor && !cursor->group.refusedCount ? GroupThumbnail(cursor->group, size) : std::nullopt;
+}
+
+} // namespace brisvane::cli

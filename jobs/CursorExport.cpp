@@ -1,0 +1,132 @@
+#include "CursorExport.h"
+
+#include <exception>
+
+#include "containers/IconGroupFile.h"
+#include "support/Errors.h"
+#include "support/OutputNames.h"
+#include "support/WholeFileWriter.h"
+
+namespace brisvane {
+
+std::optional<std::vector<uint8_t>> AssembleCursorFile(const CursorGroup& cursor)
+{
+    // The images the icon file keeps, and their hotspots in the same order.
+    IconGroup kept = cursor.group;
+    kept.images.clear();
+    std::vector<Hotspot> hotspots;
+    for (size_t i = 0; i < cursor.group.images.size(); ++i) {
+        const GroupImage& image = cursor.group.images[i];
+        if (!image.block || image.block->StoredSize() == 0)
+            continue;
+        kept.images.push_back(image);
+        // The size the image has, not the one its group entry states: Wine's resource compiler
+        // stores a cursor's height once where Windows' stores it doubled, so halving it is half
+        // the time wrong, and readers (gdk-pixbuf) refuse an entry that disagrees with its image.
+        if (const auto info = DescribeImage(cursor.group, image)) {
+            kept.images.back().entry[0] = static_cast<uint8_t>(info->width);  // 256 as 0
+            kept.images.back().entry[1] = static_cast<uint8_t>(info->height);
+        }
+        hotspots.push_back(i < cursor.hotspots.size() ? cursor.hotspots[i] : Hotspot{});
+    }
+    auto file = AssembleIconFile(kept);
+    if (!file)
+        return std::nullopt;
+    constexpr size_t TypeAt = 2, EntriesAt = 6, EntrySize = 16, HotspotAt = 4;
+    (*file)[TypeAt] = static_cast<uint8_t>(CursorFileType);
+    for (size_t i = 0; i < hotspots.size(); ++i) {
+        uint8_t* entry = file->data() + EntriesAt + i * EntrySize + HotspotAt;
+        entry[0] = static_cast<uint8_t>(hotspots[i].x);
+        entry[1] = static_cast<uint8_t>(hotspots[i].x >> 8);
+        entry[2] = static_cast<uint8_t>(hotspots[i].y);
+        entry[3] = static_cast<uint8_t>(hotspots[i].y >> 8);
+    }
+    return file;
+}
+
+std::string CursorExportFileName(const std::string& folder, const std::string& base, int index, bool animation,
+                                 ExportKind kind)
+{
+    std::string name = IconFileName(folder, base, index);
+    name.replace(name.size() - 3, 3, kind == ExportKind::Png ? "png" : animation ? "ani" : "cur");
+    return name;
+}
+
+std::optional<std::vector<uint8_t>> ExportCursor(const CursorGroup& cursor, const ExportOptions& options)
+{
+    if (options.kind == ExportKind::Original)
+        return AssembleCursorFile(cursor);
+    return ExportGroup(cursor.group, options);
+}
+
+std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, const FileAnimation& animation,
+                                                    const ExportOptions& options)
+{
+    if (options.kind == ExportKind::Original)
+        return cursors.Bytes(animation.data);
+    const CursorGroup* frame = FirstShownFrame(animation.animation);
+    return frame ? ExportGroup(frame->group, options) : std::nullopt;
+}
+
+IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                            const std::string& outputFolder, const std::string& baseName,
+                            const ExportOptions& options, const ExportHooks& hooks)
+{
+    IconSaveTally tally;
+    const uint64_t budget = ExportSizeFactor * cursors.FileSize() + ExportSizeAllowance;
+    uint64_t spent = 0;
+    for (const int index : indexes) {
+        const std::string path = CursorExportFileName(outputFolder, baseName, index, animations, options.kind);
+        tally.lastOutputFileName = path;
+        std::optional<std::vector<uint8_t>> bytes;
+        try {
+            if (animations) {
+                const auto animation = cursors.Animation(index);
+                if (!animation) {
+                    if (hooks.unreadable)
+                        hooks.unreadable(index, "not an animated cursor");
+                    continue;
+                }
+                bytes = ExportAnimation(cursors, *animation, options);
+            } else {
+                const auto cursor = cursors.Group(index);
+                if (cursor && cursor->group.refusedCount) {
+                    if (hooks.refused)
+                        hooks.refused(index, GroupRefusal(cursor->group));
+                    continue;
+                }
+                if (cursor)
+                    bytes = ExportCursor(*cursor, options);
+            }
+        } catch (const std::exception& failure) {
+            if (hooks.unreadable)
+                hooks.unreadable(index, FailureMessage(failure));
+            continue;
+        }
+        if (!bytes) {
+            if (hooks.nothingToWrite)
+                hooks.nothingToWrite(index);
+            continue;
+        }
+        if (spent + bytes->size() > budget) {
+            if (hooks.refused)
+                hooks.refused(index, "not written, nor any cursor after it: the exports of one file stop at 16 "
+                                     "times its size plus 1 MiB");
+            break;
+        }
+        try {
+            WriteWholeFile(path, bytes->data(), bytes->size());
+            spent += bytes->size();
+            ++tally.written;
+            if (hooks.saved)
+                hooks.saved(path);
+        } catch (const std::exception& failure) {
+            ++tally.failed;
+            if (hooks.failed)
+                hooks.failed(path, FailureMessage(failure));
+        }
+    }
+    return tally;
+}
+
+} // namespace brisvane

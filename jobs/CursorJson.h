@@ -1,0 +1,23 @@
+#pragma once
+// The JSON description of a file's cursor groups and animations, for `list --json --cursors`
+// and `--animated`: objects shaped as the icon groups' are, each with a "type".
+#include <optional>
+#include <string>
+
+#include "FileCursors.h"
+
+namespace brisvane {
+
+// {"type": "cursor", "index", "name", "language", "images": [{"id", "width", "height", "bits",
+// "format", "size", "hotspot": {"x", "y"}}...]}; name, language and images null when the group
+// cannot be read, images null with an "error" for a group above MaxGroupEntries.
+std::string CursorGroupJson(int index, const std::optional<CursorGroup>& cursor);
+
+// {"type": "animated-cursor" or "animated-icon", "index", "name", "language", "frames" and
+// "steps" (as the header declares them), "rate" (its display rate, 1/60 s), "sequence" and
+// "rates" (the steps as read), "frameImages": [{"frame", "images"}...] (images null for a frame
+// that is not an icon or cursor file), "skippedFrames", "droppedSteps"}; all but type and index
+// null when the resource is not an animated cursor file.
+std::string AnimationJson(int index, bool icon, const std::optional<FileAnimation>& animation);
+
+} // namespace brisvane
