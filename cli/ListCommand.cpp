@@ -78,6 +78,32 @@ std::string Prefixed(const std::string& listing, const std::string& name)
     return out;
 }
 
+// The elements of a JSON listing, "[\n a,\n b\n]\n" or "[]\n", as "a,\n b"; empty for none.
+std::string Elements(const std::string& listing)
+{
+    return listing.size() > 6 ? listing.substr(3, listing.size() - 6) : std::string();
+}
+
+// An executable's cursor groups, then its animated cursors and icons, after its icon groups in
+// one array: each has a "type", and the icon groups keep their places and indexes.
+std::string WithPointers(const std::string& iconGroups, const std::string& path)
+{
+    const auto cursors = FileCursors::Open(FileLocation::Path(path));
+    if (!cursors)
+        return iconGroups;
+    std::string elements = Elements(iconGroups);
+    for (const bool animations : {false, true}) {
+        const int count = animations ? cursors->AnimationCount() : cursors->GroupCount();
+        std::vector<int> all(static_cast<size_t>(std::max(count, 0)));
+        for (int index = 0; index < count; ++index)
+            all[static_cast<size_t>(index)] = index;
+        const std::string more = Elements(ListCursorsJson(*cursors, animations, all));
+        if (!more.empty())
+            elements += (elements.empty() ? "" : ",\n ") + more;
+    }
+    return elements.empty() ? "[]\n" : "[\n " + elements + "\n]\n";
+}
+
 int ListOne(const CommandLine& line, FailureSubject& subject, const std::string& word)
 {
     const auto input = CommandInput::Open(word, subject);
@@ -106,8 +132,12 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
     std::optional<std::vector<int>> chosen;
     if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
         return ExitFailed;
-    const std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
-                                          : ListIcons(source, file, chosen, line.groups.language);
+    std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
+                                    : ListIcons(source, file, chosen, line.groups.language);
+    // A choice is of icon groups; --cursors and --animated list the pointers alone.
+    const FileKind kind = source.Kind(FileLocation::Path(file));
+    if (line.json && !line.ChoosesGroups() && (kind == FileKind::Pe || kind == FileKind::Ne))
+        listing = WithPointers(listing, file);
     subject.Clear();
     std::cout << (line.operands.size() > 1 ? Prefixed(listing, input->Name()) : listing);
     return ExitOk;

@@ -197,6 +197,19 @@ TEST(CliCursors, ListJsonDescribesCursorsAndAnimations)
     EXPECT_EQ(RunCli({"list", "--json", "--animated", "seq.ani"}, folder.path()).out.find("\"sequence\": [2, 0]") !=
                   std::string::npos,
               true);
+
+    // Without --cursors or --animated, an executable's listing holds its icon groups first, as
+    // ever, then its cursor groups and its animations.
+    const auto elements = [&](const std::vector<std::string>& args) {
+        const std::string out = RunCli(args, folder.path()).out;
+        return out.substr(3, out.size() - 6); // inside "[\n " and "\n]\n"
+    };
+    const std::string all = RunCli({"list", "--json", "lib.dll"}, folder.path()).out;
+    const std::string pointers = ",\n " + elements({"list", "--json", "--cursors", "lib.dll"}) + ",\n " +
+                                 elements({"list", "--json", "--animated", "lib.dll"}) + "\n]\n";
+    ASSERT_GT(all.size(), pointers.size());
+    EXPECT_EQ(all.substr(all.size() - pointers.size()), pointers);
+    EXPECT_EQ(all.substr(0, 12), "[\n {\"index\":");
 }
 
 // Where `id` (a chunk id or list type) first stands at or after `from`.

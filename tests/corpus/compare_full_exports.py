@@ -31,7 +31,8 @@ def wrestool_name(base, name, language):
 def compare_file(tools, path, work):
     """Returns (groups compared, list of problems)."""
     base = os.path.basename(path)
-    listed = json.loads(run([tools.cli, "list", path, "--json"]).stdout)
+    # Cursor groups and animations follow the icon groups, each with a "type".
+    listed = [g for g in json.loads(run([tools.cli, "list", path, "--json"]).stdout) if "type" not in g]
     if not listed:
         return 0, []
     folder = tempfile.mkdtemp(dir=work)
