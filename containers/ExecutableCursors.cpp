@@ -4,16 +4,12 @@
 #include <array>
 
 #include "ByteSourceSlice.h"
+#include "ExecutableHeader.h"
 #include "NeResources.h"
 #include "PeResources.h"
 
 namespace brisvane {
 namespace {
-
-namespace DosHeader { // IMAGE_DOS_HEADER
-constexpr uint64_t Magic = 0;              // e_magic: "MZ"
-constexpr uint64_t NewHeaderOffset = 0x3C; // e_lfanew: where the PE or NE header starts
-} // namespace DosHeader
 
 // The resource types, by their numbers in PE files; NE files set the high bit of a word.
 namespace CursorTypes {
@@ -61,9 +57,10 @@ ExecutableCursors::~ExecutableCursors() = default;
 
 std::unique_ptr<ExecutableCursors> ExecutableCursors::Read(std::shared_ptr<const ByteSource> file)
 {
-    if (!file->Has(DosHeader::Magic, 2) || file->U8(DosHeader::Magic) != 'M' || file->U8(DosHeader::Magic + 1) != 'Z')
+    const auto newHeader = NewHeaderOffset(*file);
+    if (!newHeader)
         return nullptr;
-    const uint32_t header = file->U32(DosHeader::NewHeaderOffset);
+    const uint32_t header = *newHeader;
     std::unique_ptr<ExecutableCursors> cursors(new ExecutableCursors(file));
     if (file->Has(header, PeSignatureSize) && file->U32(header) == PeSignature) {
         cursors->pe_ = PeResources::ReadTree(file, header);

@@ -1,16 +1,12 @@
 #include "IconIndex.h"
 
+#include "ExecutableHeader.h"
 #include "IconDirectory.h"
 #include "NeResources.h"
 #include "PeResources.h"
 
 namespace brisvane {
 namespace {
-
-namespace DosHeader { // IMAGE_DOS_HEADER
-constexpr uint64_t Magic = 0;              // e_magic: "MZ"
-constexpr uint64_t NewHeaderOffset = 0x3C; // e_lfanew: where the PE or NE header starts
-} // namespace DosHeader
 
 constexpr int IconSide = 32;
 constexpr size_t DecodedCacheLimit = 16384; // about 70 MiB of 32 x 32 pictures at most
@@ -23,8 +19,8 @@ constexpr uint16_t LxSignature = 0x584C; // "LX"
 // short.
 std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSource>& file, FileKind& kind)
 {
-    if (file->Size() >= 2 && file->U8(DosHeader::Magic) == 'M' && file->U8(DosHeader::Magic + 1) == 'Z') {
-        const uint32_t header = file->U32(DosHeader::NewHeaderOffset);
+    if (const auto newHeader = NewHeaderOffset(*file)) {
+        const uint32_t header = *newHeader;
         if (file->Has(header, PeSignatureSize) && file->U32(header) == PeSignature) {
             auto pe = PeResources::Read(file, header);
             kind = FileKind::Pe;
