@@ -43,7 +43,7 @@ private:
 
     const std::string& file_;
     bool all_;
-    const std::function<void()>& beforeMessage_;
+    std::function<void()> beforeMessage_; // a copy: callers may pass a temporary
     long shown_ = 0, held_ = 0;
 };
 
