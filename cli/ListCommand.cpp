@@ -94,10 +94,7 @@ std::string WithPointers(const std::string& iconGroups, const std::string& path)
     std::string elements = Elements(iconGroups);
     for (const bool animations : {false, true}) {
         const int count = animations ? cursors->AnimationCount() : cursors->GroupCount();
-        std::vector<int> all(static_cast<size_t>(std::max(count, 0)));
-        for (int index = 0; index < count; ++index)
-            all[static_cast<size_t>(index)] = index;
-        const std::string more = Elements(ListCursorsJson(*cursors, animations, all));
+        const std::string more = Elements(ListCursorsJson(*cursors, animations, IndexesOf(count, std::nullopt)));
         if (!more.empty())
             elements += (elements.empty() ? "" : ",\n ") + more;
     }
