@@ -63,23 +63,34 @@ std::vector<uint8_t> PngBytes(const ImageBlock& block)
     return block.Bytes(0, std::min(block.StoredSize(), MaxPngBytes));
 }
 
+PngBlockReads::PngBlockReads(const ImageBlock& block)
+    : size_(std::min(block.StoredSize(), MaxPngBytes)),
+      reader_([this, &block](uint64_t offset, size_t length, uint8_t* out) {
+          try {
+              block.Read(offset, length, out);
+              return true;
+          } catch (...) {
+              if (!failure_)
+                  failure_ = std::current_exception();
+              return false;
+          }
+      })
+{
+}
+
+void PngBlockReads::Rethrow() const
+{
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
 std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block)
 {
     if (BlockIsPng(block)) {
         // Only the chunks before the image data are read: a PNG is described from its header.
-        std::exception_ptr failure; // a read error may not pass through libpng
-        const auto size = ReadPngSize(std::min(block.StoredSize(), MaxPngBytes),
-                                      [&](uint64_t offset, size_t length, uint8_t* out) {
-                                          try {
-                                              block.Read(offset, length, out);
-                                              return true;
-                                          } catch (...) {
-                                              failure = std::current_exception();
-                                              return false;
-                                          }
-                                      });
-        if (failure)
-            std::rethrow_exception(failure);
+        const PngBlockReads reads(block);
+        const auto size = ReadPngSize(reads.Size(), reads.Reader());
+        reads.Rethrow();
         if (!size)
             return std::nullopt;
         return IconBlockInfo{size->width, size->height, 32, true};

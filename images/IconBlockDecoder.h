@@ -1,10 +1,12 @@
 #pragma once
 // Turns the chosen image block of an icon into the picture the icon source yields.
+#include <exception>
 #include <optional>
 #include <vector>
 
 #include "IconImage.h"
 #include "ImageBlock.h"
+#include "PngDecoder.h"
 
 namespace brisvane {
 
@@ -18,6 +20,24 @@ struct IconBlockInfo {
 // Whether the block holds a PNG image, and its bytes (at most 64 MiB, far above any icon's).
 bool BlockIsPng(const ImageBlock& block);
 std::vector<uint8_t> PngBytes(const ImageBlock& block);
+
+// Reads of a block's PNG for libpng, which no exception may cross: the first read error is kept,
+// and Rethrow throws it once libpng has returned.
+class PngBlockReads {
+public:
+    explicit PngBlockReads(const ImageBlock& block);
+    PngBlockReads(const PngBlockReads&) = delete;
+    PngBlockReads& operator=(const PngBlockReads&) = delete;
+
+    uint64_t Size() const { return size_; } // at most 64 MiB, as PngBytes
+    const PngByteReader& Reader() const { return reader_; }
+    void Rethrow() const;
+
+private:
+    uint64_t size_ = 0;
+    std::exception_ptr failure_;
+    PngByteReader reader_;
+};
 
 // Size and depth of an accepted block (a bitmap by the reader's rules, or a PNG).
 std::optional<IconBlockInfo> DescribeIconBlock(const ImageBlock& block);

@@ -70,6 +70,23 @@ bool ReadRows(png_structp png, png_bytepp rows)
     return true;
 }
 
+bool ReadOneRow(png_structp png, png_bytep row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+// 16-bit samples are big-endian; each becomes the nearest 8-bit value.
+void NarrowSamples(const uint8_t* wide, uint8_t* out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = static_cast<uint32_t>(wide[2 * i]) << 8 | wide[2 * i + 1];
+        out[i] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
+    }
+}
+
 // One read of one PNG: libpng's structs, freed on every path.
 class PngRead {
 public:
@@ -94,6 +111,8 @@ public:
     int Width() const { return static_cast<int>(png_get_image_width(png_, info_)); }
     int Height() const { return static_cast<int>(png_get_image_height(png_, info_)); }
     int Depth() const { return png_get_bit_depth(png_, info_); }
+    bool Interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
+    bool ReadRow(uint8_t* row) { return ReadOneRow(png_, row); }
     bool ReadImage(std::vector<uint8_t>& rgba, size_t rowBytes)
     {
         std::vector<png_bytep> rows(static_cast<size_t>(Height()));
@@ -147,12 +166,64 @@ std::optional<RgbaImage> DecodePngRgba(ByteView bytes)
     std::vector<uint8_t> wide(image.rgba.size() * 2);
     if (!read.ReadImage(wide, rowBytes * 2))
         return std::nullopt;
-    // 16-bit samples are big-endian; each becomes the nearest 8-bit value.
-    for (size_t i = 0; i < image.rgba.size(); ++i) {
-        const uint32_t v = static_cast<uint32_t>(wide[2 * i]) << 8 | wide[2 * i + 1];
-        image.rgba[i] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
-    }
+    NarrowSamples(wide.data(), image.rgba.data(), image.rgba.size());
     return image;
+}
+
+namespace {
+
+// Row by row, so only a row of the picture is held; libpng hands out the rows of an interlaced
+// picture only once its last pass is read.
+bool HandRows(PngRead& read, const PngRowsBegin& begin, const PngRow& row)
+{
+    if (!read.ok())
+        return false;
+    const int width = read.Width(), height = read.Height();
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t depthBytes = static_cast<size_t>(read.Depth() / 8);
+    begin(width, height);
+    if (read.Interlaced()) {
+        std::vector<uint8_t> whole(rowBytes * depthBytes * static_cast<size_t>(height));
+        if (!read.ReadImage(whole, rowBytes * depthBytes))
+            return false;
+        std::vector<uint8_t> narrow(depthBytes == 1 ? 0 : rowBytes);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* samples = whole.data() + rowBytes * depthBytes * static_cast<size_t>(y);
+            if (depthBytes != 1) {
+                NarrowSamples(samples, narrow.data(), rowBytes);
+                samples = narrow.data();
+            }
+            row(samples);
+        }
+        return true;
+    }
+    std::vector<uint8_t> samples(rowBytes * depthBytes);
+    std::vector<uint8_t> narrow(depthBytes == 1 ? 0 : rowBytes);
+    for (int y = 0; y < height; ++y) {
+        if (!read.ReadRow(samples.data()))
+            return false;
+        if (depthBytes == 1) {
+            row(samples.data());
+        } else {
+            NarrowSamples(samples.data(), narrow.data(), rowBytes);
+            row(narrow.data());
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DecodePngRows(uint64_t size, const PngByteReader& reader, const PngRowsBegin& begin, const PngRow& row)
+{
+    PngRead read(ReadCursor{ByteView(), 0, &reader, size});
+    return HandRows(read, begin, row);
+}
+
+bool DecodePngRows(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)
+{
+    PngRead read(bytes);
+    return HandRows(read, begin, row);
 }
 
 std::optional<PngPixels> DecodePng(ByteView bytes)

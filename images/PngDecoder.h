@@ -33,6 +33,13 @@ using PngByteReader = std::function<bool(uint64_t offset, size_t length, uint8_t
 // The same for a PNG of `size` bytes read as libpng asks: only the chunks before its image data.
 std::optional<PngSize> ReadPngSize(uint64_t size, const PngByteReader& read);
 std::optional<PngPixels> DecodePng(ByteView bytes);
+// The rows in RGBA order, 8 bits a sample, top first, each handed to `row` as it is decoded, after
+// `begin` has been told the size. An interlaced PNG is decoded whole first. False when the PNG
+// does not decode; rows may have been handed on by then.
+using PngRowsBegin = std::function<void(int width, int height)>;
+using PngRow = std::function<void(const uint8_t* rgba)>;
+bool DecodePngRows(uint64_t size, const PngByteReader& read, const PngRowsBegin& begin, const PngRow& row);
+bool DecodePngRows(ByteView bytes, const PngRowsBegin& begin, const PngRow& row);
 // The same samples in RGBA order, 8-bit rows read straight into the result.
 std::optional<RgbaImage> DecodePngRgba(ByteView bytes);
 

@@ -28,7 +28,7 @@ PictureRule ExportRule(int side)
         return side ? ChooseImageForSide(images, side) : ChooseLargestImage(images);
     };
     rule.atOwnSize = [side](const IconBlockInfo& info) { return !side || (info.width == side && info.height == side); };
-    rule.fit = [side](const RgbaImage& image) { return FitIntoSquare(image, side); };
+    rule.fit = [side](int width, int height) { return RowFit::IntoSquare(width, height, side); };
     return rule;
 }
 

@@ -50,7 +50,7 @@ PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, 
         // Decoding and encoding a 256 x 256 picture again costs far more than all the rest; a PNG
         // is read out of the file once, for the copy and the decoding alike.
         std::optional<RgbaImage> image;
-        if (info.isPng) {
+        if (info.isPng && (ownSize || deferDecoding)) {
             std::vector<uint8_t> stored = PngBytes(block);
             const ByteView bytes(stored.data(), stored.size());
             if (ownSize) {
@@ -61,24 +61,31 @@ PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, 
                 return {std::nullopt, PictureJob{std::move(stored), ownSize ? nullptr : rule.fit}, key, false,
                         std::move(failed)};
             image = DecodePngRgba(bytes);
+        } else if (info.isPng) {
+            // Fitted as it decodes, straight from the file: neither the stored bytes nor the
+            // whole picture is held.
+            image = DecodeFittedPng(block, rule.fit);
         } else {
             image = DecodeFullColor(block);
+            if (image && !ownSize)
+                image = Fit(*image, rule.fit(image->width, image->height));
         }
         if (!image) {
             passOver(key);
             failed.push_back(key);
             continue;
         }
-        return {EncodePng(ownSize ? *image : rule.fit(*image)), std::nullopt, key, false, std::move(failed)};
+        return {EncodePng(*image), std::nullopt, key, false, std::move(failed)};
     }
 }
 
 std::optional<std::vector<uint8_t>> RunPictureJob(const PictureJob& job)
 {
-    const auto image = DecodePngRgba(ByteView(job.stored.data(), job.stored.size()));
+    const ByteView stored(job.stored.data(), job.stored.size());
+    const auto image = job.fit ? DecodeFittedPng(stored, job.fit) : DecodePngRgba(stored);
     if (!image)
         return std::nullopt;
-    return EncodePng(job.fit ? job.fit(*image) : *image);
+    return EncodePng(*image);
 }
 
 } // namespace brisvane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "containers/IconIndex.h"
+#include "images/FittedPng.h"
 #include "images/IconBlockDecoder.h"
 #include "images/RgbaImage.h"
 
@@ -15,14 +16,14 @@ namespace brisvane {
 struct PictureRule {
     std::function<std::optional<size_t>(const std::vector<std::optional<IconBlockInfo>>&)> choose;
     std::function<bool(const IconBlockInfo&)> atOwnSize;
-    std::function<RgbaImage(const RgbaImage&)> fit; // for an image not written at its own size
+    FitForSize fit; // for an image not written at its own size
 };
 
 // A stored PNG that must be decoded and encoded again: the slow part of a picture, which needs
 // nothing of the source file any more and so can be made anywhere.
 struct PictureJob {
     std::vector<uint8_t> stored;
-    std::function<RgbaImage(const RgbaImage&)> fit; // empty: written at its own size
+    FitForSize fit; // empty: written at its own size
 };
 
 // The picture's bytes, nothing to make it of, or (when deferring) the job that makes the bytes;
@@ -41,8 +42,8 @@ enum class EarlierPicture { None, Made, Failed };
 using EarlierPictures = std::function<EarlierPicture(const BlockKey&)>;
 
 // The images are described (once per block of the file), not decoded; the chosen one is copied
-// when it is a stored RGBA PNG at its own size, else decoded, fitted where it must be, and
-// encoded. An image that does not decode, now or for an earlier group, is passed over and the
+// when it is a stored RGBA PNG at its own size, else decoded, fitted where it must be (a PNG as
+// its rows decode), and encoded. An image that does not decode, now or for an earlier group, is passed over and the
 // choice made again. A group of more than MaxGroupEntries entries has nothing to make it of.
 PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding,
                                const EarlierPictures& earlier = {});

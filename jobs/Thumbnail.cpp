@@ -23,7 +23,7 @@ std::optional<std::vector<uint8_t>> GroupThumbnail(const IconGroup& group, int s
         return ChooseThumbnailImage(images, size);
     };
     rule.atOwnSize = [size](const IconBlockInfo& info) { return LongerSide(info) <= size; };
-    rule.fit = [size](const RgbaImage& image) { return FitInside(image, size); };
+    rule.fit = [size](int width, int height) { return RowFit::Inside(width, height, size); };
     return GroupPicture(group, rule);
 }
 

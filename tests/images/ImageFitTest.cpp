@@ -81,5 +81,19 @@ TEST(FitInside, AreaAverageOfEveryShapeIsTheSumOverTheSource)
     }
 }
 
+// Opaque white in every pixel makes each column's sums as large as they get: past 65 535 source
+// rows they no longer fit 32 bits.
+TEST(FitInside, TallestColumnsKeepTheirSums)
+{
+    for (const int height : {65535, 65536, 70001}) {
+        SCOPED_TRACE(height);
+        RgbaImage image = RgbaImage::Transparent(2, height);
+        std::fill(image.rgba.begin(), image.rgba.end(), 0xFF);
+        const RgbaImage fitted = FitInside(image, 4);
+        ASSERT_EQ(fitted.height, 4);
+        EXPECT_EQ(fitted.rgba, std::vector<uint8_t>(fitted.rgba.size(), 0xFF));
+    }
+}
+
 } // namespace
 } // namespace brisvane
