@@ -53,6 +53,8 @@ commands=(--command-name brisvane "bash '$work/ours.sh'")
 [[ -z "$old" ]] || commands+=(--command-name old "bash '$work/old.sh'")
 commands+=(--command-name floor "bash '$work/floor.sh'" --command-name gdk-pixbuf "bash '$work/gdk-pixbuf.sh'")
 uptime
-hyperfine --warmup 1 --runs 5 --style basic -N --export-json "$work/thumbnail.json" "${commands[@]}"
+# Each run writes new files, as under a file manager, which names a fresh output file in a folder
+# of its own; replacing a file instead makes ext4 start writing it out at once, in both programs.
+hyperfine --warmup 1 --runs 5 --style basic -N --prepare "rm -f '$out'/*.png" --export-json "$work/thumbnail.json" "${commands[@]}"
 uptime
 python3 "$root/bench/per-file-medians.py" "$work/thumbnail.json" "$files" gdk-pixbuf 0.4

@@ -7,13 +7,19 @@
 #include "Commands.h"
 #include "CursorCommands.h"
 #include "GroupSelection.h"
+#include "ProcessHeap.h"
 #include "jobs/Thumbnail.h"
 #include "support/WholeFileWriter.h"
 
 namespace brisvane::cli {
 
+// What a thumbnail of a 256 x 256 PNG uses: the file's read chunks, the decoding, the fitted
+// picture and zlib's compression state.
+constexpr size_t ThumbnailHeap = 512 * 1024;
+
 int Thumbnail(const CommandLine& line, FailureSubject& subject)
 {
+    PrefaultHeap(ThumbnailHeap);
     const std::string& output = line.operands[1];
     const bool toStandardOutput = output == StandardStreamWord;
     // Refused before the input is read: nothing is taken from a pipe for a picture going nowhere.

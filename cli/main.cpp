@@ -1,13 +1,13 @@
 // brisvane-cli: the program's jobs without a window, writing the same bytes.
 #include <csignal>
 #include <iostream>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "CommandInputs.h"
 #include "Commands.h"
 #include "Help.h"
+#include "ProcessHeap.h"
 #include "Report.h"
 #include "support/Errors.h"
 
@@ -73,11 +73,7 @@ int main(int argc, char** argv)
     std::ios::sync_with_stdio(false);
     // Past a file-size limit a write then fails and is reported, instead of the signal killing us.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Each picture allocates and frees the same few hundred kilobytes (pixels, zlib's state).
-    // By default glibc maps or trims them each time, and the kernel's page faults on the fresh
-    // pages then cost as much as the encoding; kept in the heap, they are reused.
-    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    KeepFreedMemory();
     const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
     // Results that never reached standard output (a full disk, a closed pipe) are a failure.
     if (!std::cout.flush()) {
