@@ -62,16 +62,22 @@ template <typename Sum>
 void AverageColumns(const std::vector<Span>& xs, const Sum* columns, uint64_t total, uint8_t* out)
 {
     for (const Span& span : xs) {
-        uint64_t sum[4] = {0, 0, 0, 0};
+        uint64_t red = 0, green = 0, blue = 0, alpha = 0;
         const Sum* column = columns + 4 * static_cast<size_t>(span.first);
         for (const uint32_t weight : span.weights) {
-            for (int c = 0; c < 4; ++c)
-                sum[c] += uint64_t{weight} * column[c];
+            red += uint64_t{weight} * column[0];
+            green += uint64_t{weight} * column[1];
+            blue += uint64_t{weight} * column[2];
+            alpha += uint64_t{weight} * column[3];
             column += 4;
         }
-        const uint64_t alpha = sum[3];
-        for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<uint8_t>(alpha ? (sum[c] + alpha / 2) / alpha : 0);
+        if (alpha) {
+            out[0] = static_cast<uint8_t>((red + alpha / 2) / alpha);
+            out[1] = static_cast<uint8_t>((green + alpha / 2) / alpha);
+            out[2] = static_cast<uint8_t>((blue + alpha / 2) / alpha);
+        } else {
+            out[0] = out[1] = out[2] = 0;
+        }
         out[3] = static_cast<uint8_t>((alpha + total / 2) / total);
         out += 4;
     }
