@@ -102,16 +102,9 @@ std::optional<IconImage> IconIndex::IconIn(int index, uint16_t language) const
 
 std::optional<IconBlockInfo> IconIndex::DescribeIn(int index, uint16_t language) const
 {
-    const auto block = ForIndex(index, [index, language](const IconContainer& container) {
+    return Described(ForIndex(index, [index, language](const IconContainer& container) {
         return container.ChosenBlockIn(index, language);
-    });
-    if (!block)
-        return std::nullopt;
-    try {
-        return descriptions_->Describe(*block);
-    } catch (const EReadError&) {
-        return std::nullopt;
-    }
+    }));
 }
 
 std::vector<uint16_t> IconIndex::Languages(int index) const
@@ -158,9 +151,8 @@ std::optional<IconImage> IconIndex::Decoded(const std::optional<ImageBlock>& blo
     return image;
 }
 
-std::optional<IconBlockInfo> IconIndex::Describe(int index) const
+std::optional<IconBlockInfo> IconIndex::Described(const std::optional<ImageBlock>& block) const
 {
-    const auto block = ChosenBlock(index);
     if (!block)
         return std::nullopt;
     try {
@@ -168,6 +160,11 @@ std::optional<IconBlockInfo> IconIndex::Describe(int index) const
     } catch (const EReadError&) {
         return std::nullopt;
     }
+}
+
+std::optional<IconBlockInfo> IconIndex::Describe(int index) const
+{
+    return Described(ChosenBlock(index));
 }
 
 } // namespace brisvane

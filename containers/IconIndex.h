@@ -69,6 +69,7 @@ private:
     std::invoke_result_t<Query, const IconContainer&> ForIndex(int index, Query query) const;
     // Decoded once per block.
     std::optional<IconImage> Decoded(const std::optional<ImageBlock>& block) const;
+    std::optional<IconBlockInfo> Described(const std::optional<ImageBlock>& block) const; // nothing when cut short
 
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;

@@ -220,16 +220,6 @@ RowFit RowFit::Inside(int sourceWidth, int sourceHeight, int side)
     return RowFit(State::Make(sourceWidth, sourceHeight, RgbaImage::Transparent(width, height), 0, 0, width, height));
 }
 
-int RowFit::SourceWidth() const
-{
-    return state_->sourceWidth;
-}
-
-int RowFit::SourceHeight() const
-{
-    return state_->sourceHeight;
-}
-
 void RowFit::AddRow(const uint8_t* rgba)
 {
     State& s = *state_;
@@ -253,7 +243,7 @@ RgbaImage RowFit::Take()
 
 RgbaImage Fit(const RgbaImage& image, RowFit fit)
 {
-    for (int y = 0; y < image.height && y < fit.SourceHeight(); ++y)
+    for (int y = 0; y < image.height; ++y)
         fit.AddRow(image.Pixel(0, y));
     return fit.Take();
 }

@@ -2,7 +2,6 @@
 // Bringing a picture to a size: into an N x N square, or inside N by its longer side.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "RgbaImage.h"
 
@@ -24,9 +23,8 @@ public:
     RowFit& operator=(RowFit&&) noexcept;
     ~RowFit();
 
-    int SourceWidth() const;
-    int SourceHeight() const;
-    // The next source row: SourceWidth() pixels, 4 bytes each. Rows past the last are ignored.
+    // The next source row: the source's width in pixels, 4 bytes each. Rows past the last are
+    // ignored.
     void AddRow(const uint8_t* rgba);
     // The picture; destination rows no source row reached yet stay transparent.
     RgbaImage Take();

@@ -180,34 +180,30 @@ bool HandRows(PngRead& read, const PngRowsBegin& begin, const PngRow& row)
         return false;
     const int width = read.Width(), height = read.Height();
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const size_t depthBytes = static_cast<size_t>(read.Depth() / 8);
+    const size_t storedRowBytes = rowBytes * static_cast<size_t>(read.Depth() / 8);
     begin(width, height);
-    if (read.Interlaced()) {
-        std::vector<uint8_t> whole(rowBytes * depthBytes * static_cast<size_t>(height));
-        if (!read.ReadImage(whole, rowBytes * depthBytes))
-            return false;
-        std::vector<uint8_t> narrow(depthBytes == 1 ? 0 : rowBytes);
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* samples = whole.data() + rowBytes * depthBytes * static_cast<size_t>(y);
-            if (depthBytes != 1) {
-                NarrowSamples(samples, narrow.data(), rowBytes);
-                samples = narrow.data();
-            }
-            row(samples);
+    // 16-bit rows are handed on narrowed to 8 bits.
+    std::vector<uint8_t> narrow(storedRowBytes == rowBytes ? 0 : rowBytes);
+    auto handOn = [&](const uint8_t* samples) {
+        if (!narrow.empty()) {
+            NarrowSamples(samples, narrow.data(), rowBytes);
+            samples = narrow.data();
         }
+        row(samples);
+    };
+    if (read.Interlaced()) {
+        std::vector<uint8_t> whole(storedRowBytes * static_cast<size_t>(height));
+        if (!read.ReadImage(whole, storedRowBytes))
+            return false;
+        for (int y = 0; y < height; ++y)
+            handOn(whole.data() + storedRowBytes * static_cast<size_t>(y));
         return true;
     }
-    std::vector<uint8_t> samples(rowBytes * depthBytes);
-    std::vector<uint8_t> narrow(depthBytes == 1 ? 0 : rowBytes);
+    std::vector<uint8_t> samples(storedRowBytes);
     for (int y = 0; y < height; ++y) {
         if (!read.ReadRow(samples.data()))
             return false;
-        if (depthBytes == 1) {
-            row(samples.data());
-        } else {
-            NarrowSamples(samples.data(), narrow.data(), rowBytes);
-            row(narrow.data());
-        }
+        handOn(samples.data());
     }
     return true;
 }
