@@ -5,7 +5,6 @@
 #include "containers/IconGroupFile.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
-#include "support/WholeFileWriter.h"
 
 namespace brisvane {
 
@@ -114,17 +113,7 @@ IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const s
                                      "times its size plus 1 MiB");
             break;
         }
-        try {
-            WriteWholeFile(path, bytes->data(), bytes->size());
-            spent += bytes->size();
-            ++tally.written;
-            if (hooks.saved)
-                hooks.saved(path);
-        } catch (const std::exception& failure) {
-            ++tally.failed;
-            if (hooks.failed)
-                hooks.failed(path, FailureMessage(failure));
-        }
+        SaveExportFile(path, *bytes, spent, tally, hooks);
     }
     return tally;
 }

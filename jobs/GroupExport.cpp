@@ -80,6 +80,22 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
     return GroupPicture(group, ExportRule(options.side));
 }
 
+void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
+                    IconSaveTally& tally, const ExportHooks& hooks)
+{
+    try {
+        WriteWholeFile(path, bytes.data(), bytes.size());
+        spent += bytes.size();
+        ++tally.written;
+        if (hooks.saved)
+            hooks.saved(path);
+    } catch (const std::exception& failure) {
+        ++tally.failed;
+        if (hooks.failed)
+            hooks.failed(path, FailureMessage(failure));
+    }
+}
+
 IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceFile, int count,
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks)
@@ -214,17 +230,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
             overBudget(p.index);
             return;
         }
-        try {
-            WriteWholeFile(p.path, bytes->data(), bytes->size());
-            spent += bytes->size();
-            ++tally.written;
-            if (hooks.saved)
-                hooks.saved(p.path);
-        } catch (const std::exception& failure) {
-            ++tally.failed;
-            if (hooks.failed)
-                hooks.failed(p.path, FailureMessage(failure));
-        }
+        SaveExportFile(p.path, *bytes, spent, tally, hooks);
     };
     for (size_t next = 0; next < indexes.size() && !spentAll; ++next) {
         const int index = indexes[next];

@@ -42,6 +42,11 @@ struct ExportHooks {
     std::function<void(int index, const std::string& reason)> refused;
 };
 
+// Writes one export file whole, adding it to `spent` and `tally` and telling hooks.saved; a failed
+// save is counted and handed to hooks.failed, not thrown.
+void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
+                    IconSaveTally& tally, const ExportHooks& hooks);
+
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
 // hooks.failed and the loop goes on; nothing is ever left half written. A PNG is made once per
 // block of the file and reused by every group that chooses that block. A group of more than
