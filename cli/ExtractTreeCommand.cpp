@@ -29,7 +29,7 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     // What the action just read, from the source's parse of it: no second read.
     const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
         const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
-        const FileKind kind = source.Kind(file);
+        const FileKind kind = source.KindByContent(file);
         if (kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) {
             ++read;
         } else if (source.Opens(file)) {
@@ -68,7 +68,7 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
                 return;
             currentFile = JoinPath(currentDir, entry.Name);
             const auto cursors = FileCursors::Open(FileLocation::In(entry.FolderFd(), entry.Name, currentFile));
-            if (!cursors)
+            if (!cursors || !cursors->TakenByContent())
                 return;
             const int count = line.animated ? cursors->AnimationCount() : cursors->GroupCount();
             if (count <= 0)

@@ -60,6 +60,8 @@ IconIndex IconIndex::Parse(std::shared_ptr<const ByteSource> file)
     }
     if (index.container_)
         index.count_ = index.container_->Count();
+    if (index.kind_ == FileKind::IconFile)
+        index.holdsUp_ = DirectoryHoldsUp(*file);
     return index;
 }
 

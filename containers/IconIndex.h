@@ -38,6 +38,9 @@ public:
 
     int Count() const { return count_; }
     FileKind Kind() const { return kind_; }
+    // The kind where nothing but the content says what the file is: an icon file whose directory
+    // does not hold up (DirectoryHoldsUp) is none.
+    FileKind KindByContent() const { return kind_ == FileKind::IconFile && !holdsUp_ ? FileKind::None : kind_; }
     // The file's size when it was parsed.
     uint64_t FileSize() const { return size_; }
 
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;
     FileKind kind_ = FileKind::None;
+    bool holdsUp_ = false; // an icon file's directory, by DirectoryHoldsUp
     uint64_t size_ = 0;
 
     // Decoded icons by block offset; bounded, since only repeats pay off.

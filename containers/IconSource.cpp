@@ -62,6 +62,12 @@ FileKind IconSource::Kind(const FileLocation& file)
     return parsed ? parsed->index.Kind() : FileKind::None;
 }
 
+FileKind IconSource::KindByContent(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.KindByContent() : FileKind::None;
+}
+
 std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
 {
     const Parsed* parsed = ParsedFile(file);

@@ -25,9 +25,20 @@ std::unique_ptr<FileCursors> FileCursors::Open(const FileLocation& file)
     if (!source->Read(0, sizeof start, start))
         return nullptr;
     const bool cursorFile = start[0] == 0 && start[1] == 0 && start[2] == CursorFileType && start[3] == 0;
-    if (cursorFile && (cursors->cursorFile_ = ReadCursorFile(source))) {
-        cursors->kind_ = CursorFileKind::CursorFile;
-        return cursors;
+    if (cursorFile) {
+        // A directory cut short is a cursor file whose cursor cannot be read, as an icon file
+        // with one is an icon file whose icon cannot be read.
+        bool cutShort = false;
+        try {
+            cursors->cursorFile_ = ReadCursorFile(source);
+        } catch (const EReadError&) {
+            cutShort = true;
+        }
+        if (cursors->cursorFile_ || cutShort) {
+            cursors->kind_ = CursorFileKind::CursorFile;
+            cursors->holdsUp_ = DirectoryHoldsUp(*source);
+            return cursors;
+        }
     }
     if (std::equal(start, start + 4, "RIFF") && (cursors->animatedFile_ = ReadAnimatedCursor(source))) {
         cursors->kind_ = CursorFileKind::AnimatedFile;
@@ -45,7 +56,7 @@ int FileCursors::GroupCount() const
 {
     if (executable_)
         return executable_->GroupCount();
-    return cursorFile_ ? 1 : 0;
+    return kind_ == CursorFileKind::CursorFile ? 1 : 0;
 }
 
 std::optional<CursorGroup> FileCursors::Group(int index) const

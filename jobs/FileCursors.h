@@ -29,14 +29,17 @@ struct FileAnimation {
 class FileCursors {
 public:
     // Nothing unless the file opens and is a PE or NE executable, a cursor file or an animated
-    // cursor file; an executable whose headers are cut short is none. EReadError for a cursor
-    // file's directory cut short.
+    // cursor file; an executable whose headers are cut short is none. A cursor file whose
+    // directory is cut short holds one cursor that cannot be read.
     static std::unique_ptr<FileCursors> Open(const FileLocation& file);
 
     // An executable that holds no resource table, and so no cursors.
     static std::unique_ptr<FileCursors> WithoutResources();
 
     CursorFileKind Kind() const { return kind_; }
+    // Whether the file is what it seems where nothing but its content decides: a cursor file only
+    // when its directory holds up (DirectoryHoldsUp).
+    bool TakenByContent() const { return kind_ != CursorFileKind::CursorFile || holdsUp_; }
     uint64_t FileSize() const { return file_ ? file_->Size() : 0; }
 
     int GroupCount() const;
@@ -53,6 +56,7 @@ public:
 
 private:
     CursorFileKind kind_ = CursorFileKind::Executable;
+    bool holdsUp_ = false; // a cursor file's directory, by DirectoryHoldsUp
     std::shared_ptr<const ByteSource> file_;
     std::unique_ptr<ExecutableCursors> executable_;
     std::optional<CursorGroup> cursorFile_;

@@ -355,5 +355,50 @@ TEST(CliExtractTree, AnyNameReadsEveryFileByItsContent)
     EXPECT_EQ(ReadFile(folder / "o/pic$0.ico"), ReadFile(folder / "one/pic$0.ico"));
 }
 
+// An icon or cursor file's directory whose first entry points past the end of the file.
+Bytes EntryPastTheEnd(uint16_t type)
+{
+    Bytes bytes = MakeIco({Entry(SolidDib(32, 4, {255, 0, 0}), 1)}, type);
+    Put32(bytes, 6 + 12, static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+// Read by content alone, a file is an icon or cursor file only when its reserved word is 0 and
+// its first entry points inside it: two bytes 01 00 at offset 2 (any fourth of all files, a
+// kernel's BTF data) are no icon file there, and no failure of the walk.
+TEST(CliExtractTree, ReadByContentAnIconFileMustHoldUp)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "o").c_str(), 0755);
+    WriteFile(folder / "tree/false.bin", {'A', 'B', 1, 0, 1, 0, 'h', 'e', 'l', 'l', 'o'});
+    WriteFile(folder / "tree/outside.ico", EntryPastTheEnd(1));
+    WriteFile(folder / "tree/outside.cur", EntryPastTheEnd(2));
+    WriteFile(folder / "tree/six.cur", {0, 0, 2, 0, 1, 0});
+    WriteFile(folder / "tree/pic.ico", OneIconIco());
+    WriteFile(folder / "tree/arrow.cur", MakeCur({{SolidDib(32, 1, {0, 0, 0}), 4, 5}}));
+    const std::string tail = " replaced an earlier one of this run, 0 saves failed, 0 unreadable\n"
+                             "tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"extract-tree", "--any-name", "tree", "-o", "o"},
+         "tree: 6 files scanned, 6 read by content, 5 not Windows executables or icon files, 1 with icons, "
+         "1 icons written, 0" + tail},
+        {{"extract-tree", "--cursors", "--original", "tree", "-o", "o"},
+         "tree: 6 files scanned, 1 with cursors, 1 cursors written, 0" + tail},
+        {{"extract-tree", "--cursors", "--png", "--any-name", "tree", "-o", "o"},
+         "tree: 6 files scanned, 1 with cursors, 1 cursors written, 0" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 } // namespace
 } // namespace brisvane

@@ -237,6 +237,7 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
     TestFolder folder;
     mkdir((folder / "tree").c_str(), 0755);
     WriteFile(folder / "bad.ico", MakeIco({Entry(UnreadableBlock(), 1)}));
+    WriteFile(folder / "false.bin", {'A', 'B', 1, 0, 1, 0, 'h', 'e', 'l', 'l', 'o'});
     WriteFile(folder / "tree/gap.dll", MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
                                                {FixtureName{2, {}}, {Entry(UnreadableBlock(), 2)}}})
                                            .bytes);
@@ -247,6 +248,13 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
     } cases[] = {
         {{"extract", "bad.ico"}, "bad.ico: 1 icon, 0 written, 0 saves failed, 1 unreadable\n",
          "brisvane-cli: bad.ico: icon 0: no readable image\n"},
+        {{"list", "bad.ico"}, "1\n0\tnone\n", "brisvane-cli: bad.ico: icon 0: no readable image\n"},
+        // Any file with 01 00 at offset 2 counts one icon by the count rule: list says so as extract does.
+        {{"extract", "false.bin"}, "false.bin: 1 icon, 0 written, 0 saves failed, 1 unreadable\n",
+         "brisvane-cli: false.bin: icon 0: no readable image\n"},
+        {{"list", "false.bin"}, "1\n0\tnone\n", "brisvane-cli: false.bin: icon 0: no readable image\n"},
+        {{"list", "tree/gap.dll"}, "2\n0\t32\t32\t24\tbmp\n1\tnone\n",
+         "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
         {{"extract", "tree/gap.dll"}, "tree/gap.dll: 2 icons, 1 written, 0 saves failed, 1 unreadable\n",
          "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
         {{"extract-tree", "tree"},
@@ -255,7 +263,7 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
          "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[1]);
+        SCOPED_TRACE(CommandLine(c.args));
         const CliRun run = RunCli(c.args, folder.path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);

@@ -403,6 +403,39 @@ TEST_F(IconSourceTest, SaysWhatKindOfFileItRead)
     EXPECT_EQ(source.Kind(FileLocation::Path(folder / "missing.exe")), FileKind::None);
 }
 
+// Where content alone decides, an icon file's directory must hold up: reserved word 0 and the
+// first entry's image starting inside the file. The count rule still counts the others.
+TEST_F(IconSourceTest, ByContentAnIconFileHoldsUpOrIsNone)
+{
+    const Bytes ico = MakeIco({Entry(SolidDib(32, 4, Red))});
+    auto firstImageAt = [&](uint32_t offset) {
+        Bytes bytes = ico;
+        Put32(bytes, 6 + 12, offset);
+        return bytes;
+    };
+    Bytes reserved = ico;
+    Put16(reserved, 0, 1);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        FileKind byContent;
+    } cases[] = {
+        {"icon file", ico, FileKind::IconFile},
+        {"image at the last byte", firstImageAt(static_cast<uint32_t>(ico.size() - 1)), FileKind::IconFile},
+        {"image just past the end", firstImageAt(static_cast<uint32_t>(ico.size())), FileKind::None},
+        {"reserved word 1", reserved, FileKind::None},
+        {"text with 01 00 at offset 2", {'A', 'B', 1, 0, 1, 0, 'h', 'e', 'l', 'l', 'o'}, FileKind::None},
+        {"header alone", {0, 0, 1, 0, 1, 0}, FileKind::None},
+        {"pe", MakePe({Group(1, {Entry(SolidDib(32, 4, Red))})}).bytes, FileKind::Pe},
+    };
+    for (const auto& c : cases) {
+        const IconIndex index = IconIndex::Parse(ByteView(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(index.KindByContent(), c.byContent) << c.name;
+        EXPECT_EQ(index.Count(), 1) << c.name;
+        EXPECT_EQ(source.KindByContent(FileLocation::Path(Write(c.bytes))), c.byContent) << c.name;
+    }
+}
+
 TEST_F(IconSourceTest, FifoCountsZeroWithoutBlocking)
 {
     const std::string path = folder / "pipe.exe";
