@@ -136,8 +136,8 @@ int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cu
     const int index = chosen->front();
     std::optional<std::vector<uint8_t>> bytes;
     if (animations) {
-        if (const auto animation = cursors.Animation(index))
-            bytes = ExportAnimation(cursors, *animation, *line.exportAs);
+        if (cursors.IsAnimation(index))
+            bytes = ExportAnimation(cursors, index, *line.exportAs);
     } else if (const auto cursor = cursors.Group(index); cursor && !cursor->group.refusedCount) {
         bytes = ExportCursor(*cursor, *line.exportAs);
     }
@@ -156,7 +156,7 @@ std::string ListCursorsJson(const FileCursors& cursors, bool animations, const s
         const int index = indexes[i];
         out += i ? ",\n " : "\n ";
         if (animations) {
-            out += AnimationJson(index, cursors.AnimationIsIcon(index), cursors.Animation(index));
+            out += AnimationJson(index, cursors.AnimationAt(index), cursors.Animation(index));
         } else {
             out += CursorGroupJson(index, cursors.Group(index));
         }
@@ -167,8 +167,7 @@ std::string ListCursorsJson(const FileCursors& cursors, bool animations, const s
 std::optional<std::vector<uint8_t>> CursorThumbnail(const FileCursors& cursors, bool animations, int index, int size)
 {
     if (animations) {
-        const auto animation = cursors.Animation(index);
-        const CursorGroup* frame = animation ? FirstShownFrame(animation->animation) : nullptr;
+        const auto frame = cursors.FirstShownFrame(index);
         return frame ? GroupThumbnail(frame->group, size) : std::nullopt;
     }
     const auto cursor = cursors.Group(index);

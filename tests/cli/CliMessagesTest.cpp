@@ -12,6 +12,7 @@ namespace brisvane {
 namespace {
 
 using namespace fixtures;
+using testing::NamesIn;
 using testing::TestFolder;
 using namespace clitest;
 
@@ -183,6 +184,57 @@ TEST(CliMessages, ThumbnailFailuresNameTheirFile)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.ico", "noise.ico"}));
+}
+
+// An animated cursor of one cursor frame and 200 000 empty ones, 1.6 MB: kept frame by frame,
+// they take far more memory than the limit leaves.
+Bytes FrameFlood()
+{
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 4, {0, 0, 255});
+    arrow.hotspotX = arrow.hotspotY = 3;
+    arrow.bitCount = 4;
+    AniContents form;
+    form.frames.assign(200000, Bytes{});
+    form.frames[0] = MakeCur({arrow});
+    return MakeAni(form);
+}
+
+// The thumbnail and the PNG export need the frame shown first alone, whatever the frames after
+// it; the original is copied as stored; the listing refuses frames above its limit, as it
+// refuses a group above 256 entries.
+TEST(CliMessages, AFloodOfFramesCostsNoMoreThanTheFrameShown)
+{
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    WriteFile(folder / "flood.ani", FrameFlood());
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // or what it holds, for the listing
+    } cases[] = {
+        {{"thumbnail", "flood.ani", "t.png"}, ""},
+        {{"extract", "flood.ani", "--png", "-o", "o"}, "flood.ani: 1 animation, 1 written, 0 saves failed, 0 unreadable\n"},
+        {{"extract", "flood.ani", "--original", "-o", "o"},
+         "flood.ani: 1 animation, 1 written, 0 saves failed, 0 unreadable\n"},
+        {{"list", "--json", "flood.ani"},
+         "\"frameImages\": null, \"skippedFrames\": null, \"droppedSteps\": null, "
+         "\"error\": \"animation of 200000 frames, above the limit of 4096\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), UnderMemoryLimit());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        if (c.args[0] == "list")
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        else
+            EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(NamesIn(folder / "o"), (std::vector<std::string>{"flood$0.ani", "flood$0.png"}));
+    EXPECT_EQ(ReadFile(folder / "o/flood$0.ani"), ReadFile(folder / "flood.ani"));
+    EXPECT_EQ(ReadFile(folder / "o/flood$0.png"), ReadFile(folder / "t.png"));
 }
 
 // In the exports, an icon the source cannot give is the source's failure and counts as
