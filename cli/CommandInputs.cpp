@@ -53,9 +53,9 @@ std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& inpu
 void ReportEnding(const FailureSubject& subject, const std::exception& failure)
 {
     if (subject.Path())
-        ReportFailure(*subject.Path(), FailureMessage(failure));
+        ReportFailure(*subject.Path(), FailureReport(failure));
     else
-        std::cerr << "brisvane-cli: " << FailureMessage(failure) << '\n';
+        std::cerr << "brisvane-cli: " << FailureReport(failure) << '\n';
 }
 
 int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,

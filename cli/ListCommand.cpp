@@ -111,23 +111,25 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
         return ExitFailed;
     IconSource source;
     // The plain listing counts icon groups alone; a cursor file's JSON describes its cursor.
-    if (line.json) {
-        bool animations = false;
-        std::optional<int> refused;
-        if (const auto cursors = CursorInput(line, source, *input, animations, refused)) {
-            const auto chosen = SelectCursors(*cursors, animations, *input, line);
-            if (!chosen)
-                return ExitFailed;
-            const std::string listing = ListCursorsJson(*cursors, animations, *chosen);
-            subject.Clear();
-            std::cout << listing;
-            return ExitOk;
+    bool animations = false;
+    std::optional<int> refused;
+    if (const auto cursors = CursorInput(line, source, *input, animations, refused)) {
+        if (!line.json) {
+            ReportCursorFile(*input, animations, "list it with --json");
+            return ExitFailed;
         }
-        if (refused)
-            return *refused;
+        const auto chosen = SelectCursors(*cursors, animations, *input, line);
+        if (!chosen)
+            return ExitFailed;
+        const std::string listing = ListCursorsJson(*cursors, animations, *chosen);
+        subject.Clear();
+        std::cout << listing;
+        return ExitOk;
     }
-    if (const auto refused = RefuseOtherKinds(source, *input))
+    if (refused)
         return *refused;
+    if (const auto other = RefuseOtherKinds(source, *input))
+        return *other;
     const std::string& file = input->ReadPath();
     std::optional<std::vector<int>> chosen;
     if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))

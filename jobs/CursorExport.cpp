@@ -97,7 +97,7 @@ IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const s
             }
         } catch (const std::exception& failure) {
             if (hooks.unreadable)
-                hooks.unreadable(index, FailureMessage(failure));
+                hooks.unreadable(index, FailureReport(failure));
             continue;
         }
         if (!bytes) {

@@ -41,17 +41,17 @@ std::string NumbersJson(const std::vector<uint32_t>& numbers)
 
 std::string CursorGroupJson(int index, const std::optional<CursorGroup>& cursor)
 {
-    std::string out = "{\"type\": \"cursor\", \"index\": " + Number(index) + ", \"name\": ";
+    std::string out = "{\"type\": \"cursor\", \"index\": " + Number(index) + ", ";
     if (!cursor)
-        return out + "null, \"language\": null, \"images\": null}";
-    return out + ResourceNameJson(cursor->group.name) + ", \"language\": " + Number(cursor->group.language) +
+        return out + "\"name\": null, \"language\": null, \"images\": null}";
+    return out + NameJson(cursor->group.name) + ", \"language\": " + Number(cursor->group.language) +
            ", \"images\": " + CursorImagesJson(*cursor) + "}";
 }
 
 std::string AnimationJson(int index, const AnimationEntry& entry, const std::optional<AnimatedCursor>& animation)
 {
     std::string out = std::string("{\"type\": \"") + (entry.icon ? "animated-icon" : "animated-cursor") +
-                      "\", \"index\": " + Number(index) + ", \"name\": " + ResourceNameJson(entry.name) +
+                      "\", \"index\": " + Number(index) + ", " + NameJson(entry.name) +
                       ", \"language\": " + Number(entry.language);
     if (!animation)
         return out + ", \"frames\": null, \"steps\": null, \"rate\": null, \"sequence\": null, \"rates\": null, "

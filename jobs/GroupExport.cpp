@@ -92,7 +92,7 @@ void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     } catch (const std::exception& failure) {
         ++tally.failed;
         if (hooks.failed)
-            hooks.failed(path, FailureMessage(failure));
+            hooks.failed(path, FailureReport(failure));
     }
 }
 
@@ -214,7 +214,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
                 }
             }
         } catch (const std::exception& failure) {
-            p.unreadable = FailureMessage(failure);
+            p.unreadable = FailureReport(failure);
         }
         if (p.unreadable) {
             if (hooks.unreadable)
@@ -242,7 +242,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
             if (p.group && png && !p.group->refusedCount)
                 p.picture = prepare(*p.group, true);
         } catch (const std::exception& failure) {
-            p.unreadable = FailureMessage(failure);
+            p.unreadable = FailureReport(failure);
         }
         if (pending.size() >= MaxPendingGroups) {
             save(pending.front());

@@ -115,6 +115,47 @@ TEST(CliInputs, SaysWhatAFileIs)
     }
 }
 
+// A cursor or animated cursor file holds no icons: the commands that do not read it as it is say
+// what it is and which option reads it. A cursor file whose directory is cut short is a cursor
+// file to every command, one whose cursor cannot be read.
+TEST(CliInputs, CursorFilesAreNamedWithTheOptionThatReadsThem)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 1, {0, 0, 0});
+    WriteFile(folder / "x.cur", MakeCur({arrow}));
+    AniContents form;
+    form.frames = {MakeCur({arrow})};
+    WriteFile(folder / "x.ani", MakeAni(form));
+    WriteFile(folder / "six.bin", {0, 0, 2, 0, 1, 0});
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"list", "x.cur"}, 1, "brisvane-cli: x.cur: cursor file: list it with --json\n"},
+        {{"list", "x.ani"}, 1, "brisvane-cli: x.ani: animated cursor file: list it with --json\n"},
+        {{"extract", "x.cur"}, 1, "brisvane-cli: x.cur: cursor file: extract it with --png or --original\n"},
+        {{"extract", "x.ani"}, 1, "brisvane-cli: x.ani: animated cursor file: extract it with --png or --original\n"},
+        {{"list", "--json", "x.cur"}, 0, ""},
+        {{"thumbnail", "x.ani", "o/t.png"}, 0, ""},
+        {{"list", "six.bin"}, 1, "brisvane-cli: six.bin: cursor file: list it with --json\n"},
+        {{"extract", "six.bin"}, 1, "brisvane-cli: six.bin: cursor file: extract it with --png or --original\n"},
+        {{"list", "--json", "six.bin"}, 0, ""},
+        {{"extract", "--png", "six.bin", "-o", "o"}, 1, "brisvane-cli: six.bin: cursor 0: no image to write\n"},
+        {{"thumbnail", "six.bin", "o/six.png"}, 1, "brisvane-cli: six.bin: no readable icon\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(RunCli({"list", "--json", "six.bin"}, folder.path()).out,
+              "[\n {\"type\": \"cursor\", \"index\": 0, \"name\": null, \"language\": null, \"images\": null}\n]\n");
+}
+
 // "-" reads standard input as the named file is read: the same lines under the name "standard
 // input", the same files under the base "stdin", the same thumbnail, written to standard output
 // for an output "-".
@@ -272,7 +313,7 @@ TEST(CliInputs, SeveralFilesInOneCall)
         {{"list", "t.exe", "plain.dll", "missing.dll"},
          1,
          "plain.dll: 0\n",
-         "brisvane-cli: t.exe: " + NotAnExecutable + "\nbrisvane-cli: Cannot open file missing.dll\n",
+         "brisvane-cli: t.exe: " + NotAnExecutable + "\nbrisvane-cli: Cannot open file missing.dll: No such file or directory\n",
          {}},
         {{"extract", "lib.dll", "icon.ico", "-o", "o"},
          0,
@@ -282,7 +323,7 @@ TEST(CliInputs, SeveralFilesInOneCall)
         {{"extract", "missing.dll", "plain.dll", "t.exe", "icon.ico", "-o", "o"},
          1,
          "plain.dll: no icons\n" + icon,
-         "brisvane-cli: Cannot open file missing.dll\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
+         "brisvane-cli: Cannot open file missing.dll: No such file or directory\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
          {"icon$0.ico"}},
         {{"extract", "lib.dll", "icon.ico", "-o", "nowhere"},
          1,

@@ -181,11 +181,11 @@ TEST(CliConvert, FailureWritesNothing)
     EXPECT_EQ(text.err, "brisvane-cli: text.txt: Stream read error\n");
     const CliRun missing = RunCli({"convert", "none.ico"}, folder.path());
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "brisvane-cli: Cannot open file none.ico\n");
+    EXPECT_EQ(missing.err, "brisvane-cli: Cannot open file none.ico: No such file or directory\n");
     WriteFile(folder / "ok.ico", RedIco());
     const CliRun uncreatable = RunCli({"convert", "ok.ico", "-o", "nowhere/x.bmp"}, folder.path());
     EXPECT_EQ(uncreatable.status, 1);
-    EXPECT_EQ(uncreatable.err, "brisvane-cli: Cannot create file nowhere/x.bmp\n");
+    EXPECT_EQ(uncreatable.err, "brisvane-cli: Cannot create file nowhere/x.bmp: No such file or directory\n");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cursor.ico", "ok.ico", "text.txt"}));
 }
 
@@ -408,8 +408,8 @@ TEST(CliArguments, OptionsEndAtTheDoubleDash)
         std::string out;
         std::string err;
     } cases[] = {
-        {{"extract", "-o", "o", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h\n"},
-        {{"list", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h\n"},
+        {{"extract", "-o", "o", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h: No such file or directory\n"},
+        {{"list", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h: No such file or directory\n"},
         {{"list", "--", "lib.dll"}, 0, "3\n0\t32\t32\t24\tbmp\n1\t16\t16\t4\tbmp\n2\t48\t48\t32\tpng\n", ""},
         {{"extract", "-o", "-h", "lib.dll"}, 1, "", "brisvane-cli: -h: output folder: No such file or directory\n"},
     };
@@ -434,7 +434,9 @@ TEST(CliArguments, AFailedWriteToStandardOutputIsAFailure)
         SCOPED_TRACE(args[0]);
         const CliRun run = RunCli(args, folder.path(), full);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("brisvane-cli: standard output: Stream write error\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("brisvane-cli: standard output: Stream write error: No space left on device\n"),
+                  std::string::npos)
+            << run.err;
     }
 }
 
@@ -470,6 +472,63 @@ std::vector<std::string> NamesEndingIn(const std::string& folder, const std::str
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// How many \uXXXX escapes of `json` are surrogates without their other half: strict readers
+// (jq) refuse a document holding one.
+int LoneSurrogates(const std::string& json)
+{
+    int lone = 0;
+    const auto unitAt = [&](size_t at) -> long {
+        if (at + 6 > json.size() || json.compare(at, 2, "\\u") != 0)
+            return -1;
+        return std::stol(json.substr(at + 2, 4), nullptr, 16);
+    };
+    for (size_t at = 0; at < json.size(); ++at) {
+        if (json[at] == '\\' && at + 1 < json.size() && json[at + 1] == '\\') {
+            ++at; // an escaped backslash: no escape follows it
+            continue;
+        }
+        const long unit = unitAt(at);
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            const long next = unitAt(at + 6);
+            if (next >= 0xDC00 && next < 0xE000)
+                at += 6;
+            else
+                ++lone;
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            ++lone;
+        }
+    }
+    return lone;
+}
+
+// A name that is no valid Unicode (a PE name holding half a surrogate pair) is given with U+FFFD
+// in its place, and its code units as stored beside it, so that every JSON reader reads the
+// listing and no unit is lost; a valid name, a pair included, stands alone.
+TEST(CliExport, JsonNamesAreValidUnicodeWithTheStoredUnitsBeside)
+{
+    TestFolder folder;
+    const auto icon = [](uint16_t id) { return std::vector<IconEntry>{Entry(SolidDib(16, 4, {0, 0, 255}), id, 16, 16)}; };
+    PeOptions options;
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 1, {0, 0, 0});
+    options.cursorGroups = {{FixtureName{0, std::u16string{u'P', char16_t(0xDBFF)}}, {arrow}}};
+    WriteFile(folder / "names.dll", MakePe({{FixtureName{0, std::u16string{u'A', char16_t(0xD800)}}, icon(1)},
+                                            {FixtureName{0, std::u16string{char16_t(0xDC00), u'B'}}, icon(2)},
+                                            {FixtureName{0, u"\U0001F600"}, icon(3)},
+                                            {FixtureName{0, u"MAIN"}, icon(4)}},
+                                           options)
+                                         .bytes);
+    const CliRun run = RunCli({"list", "--json", "names.dll"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LoneSurrogates(run.out), 0) << run.out;
+    for (const std::string& named :
+         {"\"name\": \"A\\ufffd\", \"nameUtf16\": [65, 55296], \"language\"",
+          "\"name\": \"\\ufffdB\", \"nameUtf16\": [56320, 66], \"language\"",
+          "\"name\": \"\\ud83d\\ude00\", \"language\"", "\"name\": \"MAIN\", \"language\"",
+          "\"type\": \"cursor\", \"index\": 0, \"name\": \"P\\ufffd\", \"nameUtf16\": [80, 56319], \"language\""})
+        EXPECT_NE(run.out.find(named), std::string::npos) << named << "\n" << run.out;
 }
 
 // Each kind of executable and an icon file, through both exports and the JSON listing.
@@ -704,7 +763,7 @@ TEST(CliThumbnail, NoReadableIconWritesNothing)
         {"notes.txt", "new.png", "brisvane-cli: notes.txt: not a Windows executable, library or icon file\n"},
         {"plain.dll", "new.png", "brisvane-cli: plain.dll: no readable icon\n"},
         {"plain.dll", "earlier.png", "brisvane-cli: plain.dll: no readable icon\n"},
-        {"missing.dll", "new.png", "brisvane-cli: Cannot open file missing.dll\n"},
+        {"missing.dll", "new.png", "brisvane-cli: Cannot open file missing.dll: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
