@@ -12,6 +12,7 @@
 #include "containers/AnimatedCursor.h"
 #include "containers/CursorFile.h"
 #include "containers/ExecutableCursors.h"
+#include "support/FileIdentity.h"
 #include "support/FileLocation.h"
 
 namespace brisvane {
@@ -38,6 +39,8 @@ public:
 
     CursorFileKind Kind() const { return kind_; }
     uint64_t FileSize() const { return file_ ? file_->Size() : 0; }
+    // The file read, so that no export is written over it; nothing without a file.
+    const std::optional<FileIdentity>& Identity() const { return identity_; }
 
     int GroupCount() const;
     // Nothing when the group cannot be read (ExecutableCursors::Group).
@@ -54,6 +57,7 @@ public:
 private:
     CursorFileKind kind_ = CursorFileKind::Executable;
     std::shared_ptr<const ByteSource> file_;
+    std::optional<FileIdentity> identity_;
     std::unique_ptr<ExecutableCursors> executable_;
     std::optional<CursorGroup> cursorFile_;
     std::optional<AnimatedCursor> animatedFile_;

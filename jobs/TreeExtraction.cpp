@@ -1,5 +1,6 @@
 #include "TreeExtraction.h"
 
+#include "support/FileIdentity.h"
 #include "support/OutputNames.h"
 
 namespace brisvane {
@@ -25,6 +26,11 @@ IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, co
     state.IconIndex = state.IconCount;
     state.OutputFileName = tally.lastOutputFileName;
     return tally;
+}
+
+void LeaveOutputFolderOut(WalkHooks& hooks, const std::string& outputFolder)
+{
+    hooks.leaveOut = IdentityOf(outputFolder);
 }
 
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,

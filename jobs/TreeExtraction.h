@@ -6,6 +6,7 @@
 #include <string>
 
 #include "IconSaveLoop.h"
+#include "walk/FolderWalk.h"
 
 namespace brisvane {
 
@@ -37,6 +38,11 @@ using TreeFileSave =
 IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, const std::string& currentDir,
                               const std::string& name, const std::function<void(int iconCount)>& fileStarted,
                               const TreeFileSave& save, int folderFd = AT_FDCWD);
+
+// Has the walk of a tree extraction leave `outputFolder` out: entered, it would hand the action
+// what the extraction writes there (icon and cursor files are read by content), and each run
+// would read the outputs of the runs before it. A root is always walked.
+void LeaveOutputFolderOut(WalkHooks& hooks, const std::string& outputFolder);
 
 // The same with the window's saves: each icon through the preview, flat into `outputFolder`.
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,
