@@ -2,7 +2,6 @@
 // command: bitmaps stored without their AND mask, a bare PNG where an icon file is expected,
 // directory entries stating less than their bitmap's size, animated cursors whose RIFF size is 0.
 // Beside each, the files that stay refused.
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -97,6 +96,14 @@ Bytes Ani(uint32_t riffSize)
     return ani;
 }
 
+// An animated cursor whose one frame is the short-entry cursor.
+Bytes ShortFrameAni()
+{
+    AniContents form;
+    form.frames = {ShortEntry(true)};
+    return MakeAni(form);
+}
+
 Bytes AniLibrary()
 {
     PeOptions options;
@@ -140,6 +147,7 @@ std::vector<InputFile> Inputs()
         {"short.cur", ShortEntry(true)},
         {"cut-short.ico", cutShort},
         {"roomy.ico", roomy},
+        {"short-frame.ani", ShortFrameAni()},
         {"close.cur", Ani(0)},
         {"past.ani", Ani(static_cast<uint32_t>(Ani(0).size() + 100))},
         {"ani.dll", AniLibrary()},
@@ -330,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
         LenientCase{"cursor_png", {"extract", "--png", "short.cur", "-o", "o"}, 0, std::nullopt, "", "short$0.png", Wide32},
         LenientCase{"thumbnail", {"thumbnail", "short.cur", "o/t.png"}, 0, "", "", "t.png", Wide32},
         LenientCase{"convert", {"convert", "short.ico", "-o", "o"}, 0, std::nullopt, "", "short.bmp", Bitmap},
+        LenientCase{"animation_frame", {"extract", "--png", "short-frame.ani", "-o", "o"}, 0, std::nullopt, "",
+                    "short-frame$0.png", Wide32},
         LenientCase{"extent_not_in_file_refused", {"extract", "--png", "cut-short.ico", "-o", "o"}, 1,
                     "cut-short.ico: 1 icon, 0 written, 0 saves failed, 1 unreadable\n",
                     "brisvane-cli: cut-short.ico: icon 0: no image to write\n", "", {}},
