@@ -57,7 +57,8 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
         const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
         const FileKind kind = source.Kind(file);
-        if (kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) {
+        if ((kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) &&
+            WalkTakesFile(source, file, entry.Name)) {
             ++read;
         } else if (source.Opens(file)) {
             ++read;

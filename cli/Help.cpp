@@ -46,7 +46,9 @@ const char* const Inputs =
     "  is refused: a usage error for thumbnail and convert, a failed save for extract.\n"
     "  extract -o - writes one group (--group, with --png or --original) to standard output.\n"
     "  brisvane-cli list a.exe b.dll          cat a.exe | brisvane-cli extract - -o icons\n"
-    "  brisvane-cli extract-tree --any-name ~/.wine/drive_c -o icons\n";
+    "  brisvane-cli extract-tree --any-name ~/.wine/drive_c -o icons\n"
+    "  A bare PNG is an icon file of that one image (to extract-tree --any-name only when\n"
+    "  named .ico); what else is read leniently: man brisvane-cli, \"Files read leniently\".\n";
 
 const char* const ExitStatus =
     "Exit status: 0 on success; 1 when an input, an icon or a folder cannot be read,\n"

@@ -62,6 +62,12 @@ FileKind IconSource::Kind(const FileLocation& file)
     return parsed ? parsed->index.Kind() : FileKind::None;
 }
 
+bool IconSource::IsBarePng(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed && parsed->index.IsBarePng();
+}
+
 std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
 {
     const Parsed* parsed = ParsedFile(file);

@@ -5,6 +5,11 @@
 
 namespace brisvane {
 
+bool WalkTakesFile(IconSource& source, const FileLocation& file, const std::string& name)
+{
+    return !source.IsBarePng(file) || LowerExtension(name) == "ico";
+}
+
 IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, const std::string& currentDir,
                               const std::string& name, const std::function<void(int iconCount)>& fileStarted,
                               const TreeFileSave& save, int folderFd)
@@ -15,7 +20,7 @@ IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, co
     state.CurrentFile = JoinPath(currentDir, name);
     // Opened by its name in the open folder: the full path may exceed the system's limit.
     const FileLocation file = FileLocation::In(folderFd, name, state.CurrentFile);
-    state.IconCount = source.Count(file);
+    state.IconCount = WalkTakesFile(source, file, name) ? source.Count(file) : 0;
     if (state.IconCount <= 0)
         return {};
     state.BaseName = BaseNameOf(name);

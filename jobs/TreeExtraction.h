@@ -27,6 +27,10 @@ struct TreeFileHooks {
     IconSaveHooks save;
 };
 
+// Whether a walk reads `file`, named `name`, as its content says: a bare PNG only under a name
+// ending in .ico (any case), or every picture below the root would become an icon.
+bool WalkTakesFile(IconSource& source, const FileLocation& file, const std::string& name);
+
 // Saves the `count` icons of an accepted file, opened as `file`, under `baseName`.
 using TreeFileSave =
     std::function<IconSaveTally(const FileLocation& file, int count, const std::string& baseName)>;
