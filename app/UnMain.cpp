@@ -245,7 +245,8 @@ void TFrmMain::Button2Click()
 }
 
 void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
-                              const std::function<void()>& paint, const std::function<void()>& lastPaint)
+                              const std::function<void()>& paint, const std::function<void()>& lastPaint,
+                              bool outputFolderLeftOut)
 {
     const BusyCursor busy;
     const std::string outputFolder = StaticText2->Path();
@@ -260,6 +261,8 @@ void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void
         ++WalkIndex;
         CurrentDir = folder;
     };
+    if (outputFolderLeftOut)
+        LeaveOutputFolderOut(hooks, StaticText2->Path());
     WalkFolders(CurrentDir, Memo1->Lines, action, hooks);
     WalkIndex = static_cast<int32_t>(Memo1->Lines.size());
     if (afterLoop)
@@ -313,7 +316,8 @@ void TFrmMain::Button1Click()
                 [&] {
                     catchUp();
                     repaint();
-                });
+                },
+                true);
         } catch (...) {
             catchUp(); // shown by the error box's own loop
             throw;

@@ -164,8 +164,10 @@ private:
     // folder's one trailing "/" removed before any name is built. `paint` is asked for after the
     // queue is set and after each folder; `lastPaint`, when given, runs after `afterLoop`, still
     // under the busy cursor.
+    // `outputFolderLeftOut`: the walk does not enter the output folder (the extraction's).
     void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
-                        const std::function<void()>& paint, const std::function<void()>& lastPaint);
+                        const std::function<void()>& paint, const std::function<void()>& lastPaint,
+                        bool outputFolderLeftOut = false);
 
     FormServices services_;
     IconSource iconSource_;

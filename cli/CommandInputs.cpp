@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unistd.h>
 
 #include "Commands.h"
 #include "Report.h"
 #include "support/Errors.h"
+#include "support/FileIdentity.h"
 #include "support/OutputNames.h"
 
 namespace brisvane::cli {
@@ -13,17 +15,17 @@ namespace brisvane::cli {
 std::optional<CommandInput> CommandInput::Open(const std::string& word, FailureSubject& subject)
 {
     CommandInput input;
-    if (word == StandardStreamWord) {
-        input.name_ = StandardInputName;
-        subject.Name(input.name_);
-        input.standardInput_ = StandardInput::Read();
-        if (!input.standardInput_)
+    input.standardInput_ = word == StandardStreamWord;
+    input.name_ = input.standardInput_ ? StandardInputName : word;
+    subject.Name(input.name_);
+    if (input.standardInput_ || NamesStream(word)) {
+        input.stream_ = input.standardInput_ ? StreamInput::ReadStandardInput() : StreamInput::ReadPath(word);
+        if (!input.stream_)
             return std::nullopt;
-        input.readPath_ = input.standardInput_->Location().path;
+        input.readPath_ = input.stream_->Location().path;
         return input;
     }
-    input.name_ = input.readPath_ = word;
-    subject.Name(word);
+    input.readPath_ = word;
     RequireReadableFile(word);
     return input;
 }
@@ -31,6 +33,15 @@ std::optional<CommandInput> CommandInput::Open(const std::string& word, FailureS
 std::string CommandInput::BaseName() const
 {
     return standardInput_ ? StandardInputBaseName : BaseNameOf(name_);
+}
+
+std::optional<std::string> ReadPathOf(const std::string& word, std::unique_ptr<StreamInput>& stream)
+{
+    if (!NamesStream(word))
+        return word;
+    if (!(stream = StreamInput::ReadPath(word)))
+        return std::nullopt;
+    return stream->Location().path;
 }
 
 std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& input)
@@ -50,6 +61,16 @@ std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& inpu
     return ExitFailed;
 }
 
+bool RefuseOutputOverInput(const std::string& output, const std::string& word)
+{
+    const bool standardInput = word == StandardStreamWord;
+    if (!WritesOver(output, standardInput ? IdentityOfDescriptor(STDIN_FILENO) : IdentityOf(word)))
+        return false;
+    ReportUsageError("the output " + output + " is the input " + (standardInput ? StandardInputName : word) +
+                     "; give another output");
+    return true;
+}
+
 void ReportEnding(const FailureSubject& subject, const std::exception& failure)
 {
     if (subject.Path())
@@ -59,7 +80,7 @@ void ReportEnding(const FailureSubject& subject, const std::exception& failure)
 }
 
 int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,
-                 const std::function<int(const std::string& word)>& one)
+                 const std::function<int(const std::string& word)>& one, const std::function<void(int status)>& after)
 {
     if (words.size() == 1)
         return one(words.front());
@@ -72,6 +93,8 @@ int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,
             ReportEnding(subject, failure);
         }
         subject.Clear();
+        if (after)
+            after(status);
         std::cout.flush(); // each file's lines before the next file's messages on stderr
         worst = std::max(worst, status);
     }

@@ -16,9 +16,9 @@ namespace brisvane::cli {
 
 class CommandInput {
 public:
-    // The file `word` names, or standard input for "-"; `subject` then names it. Throws
-    // EFOpenError for a file that cannot be opened; nothing after saying why standard input was
-    // not read.
+    // The file `word` names, or standard input for "-"; `subject` then names it. A path that names
+    // no regular file (a FIFO, /dev/stdin, a device) is read whole as standard input is. Throws
+    // EFOpenError for a file that cannot be opened; nothing after saying why a stream was not read.
     static std::optional<CommandInput> Open(const std::string& word, FailureSubject& subject);
 
     // How messages name it: the word as given, or "standard input".
@@ -31,20 +31,31 @@ public:
 private:
     std::string name_;
     std::string readPath_;
-    std::shared_ptr<StandardInput> standardInput_;
+    std::shared_ptr<StreamInput> stream_;
+    bool standardInput_ = false;
 };
+
+// The path an input word of convert is read from: the word itself, or the memory file of the
+// stream it names, kept in `stream`. Nothing after saying why a stream was not read.
+std::optional<std::string> ReadPathOf(const std::string& word, std::unique_ptr<StreamInput>& stream);
 
 // Nothing for an executable, library or icon file (with icons or without). Otherwise says on
 // stderr what the file is, that it holds no Windows icons, and gives ExitFailed.
 std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& input);
+
+// True after saying so (a usage error) when `output` leads to the file the input word `word`
+// names (standard input for "-", when it is a file): the save would destroy what it is made from.
+bool RefuseOutputOverInput(const std::string& output, const std::string& word);
 
 // "brisvane-cli: PATH: message" for a failure that ended a command's work on `subject`, or the
 // message alone when no path is named.
 void ReportEnding(const FailureSubject& subject, const std::exception& failure);
 
 // Runs `one` for each input word. One word runs as it is, its failures thrown to main; of several,
-// each failure is reported naming its file and the next one runs. The status is the worst.
+// each failure is reported naming its file and the next one runs, and `after` hears each word's
+// status. The status is the worst.
 int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,
-                 const std::function<int(const std::string& word)>& one);
+                 const std::function<int(const std::string& word)>& one,
+                 const std::function<void(int status)>& after = {});
 
 } // namespace brisvane::cli

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <sys/stat.h>
 
+#include "CommandInputs.h"
 #include "Commands.h"
 #include "Report.h"
 #include "jobs/TreeConversion.h"
@@ -20,10 +21,16 @@ int Convert(const CommandLine& line, FailureSubject& subject)
             return ExitFailed;
         output = JoinPath(output, name);
     }
+    if (RefuseOutputOverInput(output, icon))
+        return ExitUsage;
 
     TBitmapBuffer buffer;
     subject.Name(icon);
-    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    std::unique_ptr<StreamInput> stream;
+    const auto readPath = ReadPathOf(icon, stream);
+    if (!readPath)
+        return ExitFailed;
+    RenderIconFile(buffer, *readPath, LayoutPreviewWidth, LayoutPreviewHeight);
     subject.Name(output);
     buffer.SaveBitmapFile(output);
     subject.Clear();

@@ -8,9 +8,11 @@ namespace brisvane::cli {
 // the first icon file that cannot be rendered, as the window does, unless --keep-going.
 int ConvertTree(const CommandLine& line, FailureSubject& subject)
 {
+    // Its walk takes the output folder too: it reads icon files and writes bitmaps, and the
+    // window's conversion is meant to reach the icons the extraction put there.
     TreeRun run(line, "converted", subject);
-    if (!run.Start())
-        return ExitFailed;
+    if (const auto failed = run.Start())
+        return *failed;
     TBitmapBuffer buffer;
     TreeConversionState state;
     TreeConversionHooks hooks;

@@ -111,7 +111,7 @@ IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std
 }
 
 int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool animations, const CommandInput& input,
-                   const std::string& folder, const std::string& baseName)
+                   const std::string& folder, const std::string& baseName, RunOutputs& outputs, SaveCounts& counts)
 {
     const std::string& file = input.Name();
     if (!line.exportAs) {
@@ -127,8 +127,6 @@ int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool ani
         std::cout << file << ": no " << many << "\n";
         return ExitOk;
     }
-    RunOutputs outputs(line.verbose);
-    SaveCounts counts;
     const IconSaveTally tally =
         SaveCursors(cursors, animations, *chosen, folder, baseName, *line.exportAs, file, outputs, counts, {});
     std::cout << file << ": " << Counted(static_cast<long>(chosen->size()), What(animations), many) << ", "

@@ -37,9 +37,10 @@ IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std
                           const std::string& file, RunOutputs& outputs, SaveCounts& counts,
                           const std::function<void()>& beforeMessage);
 
-// extract of one input's cursors or animations into `folder`, with its summary line.
+// extract of one input's cursors or animations into `folder`, with its summary line; each save is
+// recorded in `outputs` (shared by the files of one run), each failure counted in `counts`.
 int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool animations, const CommandInput& input,
-                   const std::string& folder, const std::string& baseName);
+                   const std::string& folder, const std::string& baseName, RunOutputs& outputs, SaveCounts& counts);
 // extract -o -: the first chosen one's file on standard output.
 int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cursors, bool animations,
                                   const CommandInput& input);

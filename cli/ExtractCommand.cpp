@@ -11,8 +11,43 @@ namespace brisvane::cli {
 
 namespace {
 
+// What the files of one call share: the names written, so that a save over an earlier file's
+// output is seen and reported as the tree commands report theirs; and what their summary counts.
+class ExtractRun {
+public:
+    explicit ExtractRun(bool verbose) : outputs_(verbose) {}
+    RunOutputs& Outputs() { return outputs_; }
+    // The failures of the file at hand.
+    SaveCounts& FileCounts() { return file_; }
+
+    // A file that ended in failure before its line (it could not be read, is no Windows program
+    // or icon file, lacks the chosen group) counts as unreadable too, so the summary's failures
+    // are none exactly when the status is 0.
+    void FileEnded(int status)
+    {
+        total_.failed += file_.failed;
+        total_.unreadable += file_.unreadable;
+        if (status != ExitOk && file_.failed == 0 && file_.unreadable == 0)
+            ++total_.unreadable;
+        file_ = {};
+    }
+    // "N files, W written, R replaced an earlier one of this run, F saves failed, U unreadable"
+    void PrintSummary(size_t files) const
+    {
+        std::cout << files << " files, " << outputs_.Written() << " written, " << outputs_.Replaced()
+                  << " replaced an earlier one of this run, " << total_.failed
+                  << (total_.failed == 1 ? " save failed, " : " saves failed, ") << total_.unreadable
+                  << " unreadable\n";
+    }
+
+private:
+    RunOutputs outputs_;
+    SaveCounts file_, total_;
+};
+
 // One input; `checkFolder` unless the folder was checked once for several.
-int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::string& word, bool checkFolder)
+int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::string& word, bool checkFolder,
+               ExtractRun& run)
 {
     const std::string folder = line.output.empty() ? "." : line.output;
     const auto input = CommandInput::Open(word, subject);
@@ -25,7 +60,8 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
     bool animations = false;
     std::optional<int> refusedCursors;
     if (const auto cursors = CursorInput(line, source, *input, animations, refusedCursors))
-        return ExtractCursors(line, *cursors, animations, *input, WithoutTrailingSlash(folder), input->BaseName());
+        return ExtractCursors(line, *cursors, animations, *input, WithoutTrailingSlash(folder), input->BaseName(),
+                              run.Outputs(), run.FileCounts());
     if (refusedCursors)
         return *refusedCursors;
     if (const auto refused = RefuseOtherKinds(source, *input))
@@ -39,9 +75,8 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
     std::optional<std::vector<int>> chosen;
     if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
         return ExitFailed;
-    RunOutputs outputs(line.verbose);
-    SaveCounts counts;
-    IconSaves saves(line.exportAs, file, outputs, counts);
+    SaveCounts& counts = run.FileCounts();
+    IconSaves saves(line.exportAs, file, run.Outputs(), counts);
     const IconSaveTally tally =
         chosen ? saves.SaveChosen(source, location, count, *chosen, line.groups.language, WithoutTrailingSlash(folder),
                                   input->BaseName())
@@ -95,8 +130,9 @@ int ExtractToStandardOutput(const CommandLine& line, FailureSubject& subject)
 // Writes what the window's single-file extraction writes: the same loop over indexes, count + 1
 // passes, into the output folder; or each group whole or as PNG. An index below the count that
 // yields no image is reported: the window leaves a silent gap there. Several files write into the
-// one folder, each under its own base name. With --group or --lang, only the chosen groups, each
-// under the name it has in a whole run.
+// one folder, each under its own base name: a later file's save under a name an earlier one
+// wrote replaces it, and the summary of the files counts it. With --group or --lang, only the
+// chosen groups, each under the name it has in a whole run.
 int Extract(const CommandLine& line, FailureSubject& subject)
 {
     if (line.output == StandardStreamWord)
@@ -104,9 +140,13 @@ int Extract(const CommandLine& line, FailureSubject& subject)
     const bool several = line.operands.size() > 1;
     if (several && !RequireOutputFolder(line.output.empty() ? "." : line.output))
         return ExitFailed;
-    return ForEachInput(line.operands, subject, [&](const std::string& word) {
-        return ExtractOne(line, subject, word, !several);
-    });
+    ExtractRun run(line.verbose);
+    const int status = ForEachInput(
+        line.operands, subject, [&](const std::string& word) { return ExtractOne(line, subject, word, !several, run); },
+        [&](int fileStatus) { run.FileEnded(fileStatus); });
+    if (several)
+        run.PrintSummary(line.operands.size());
+    return status;
 }
 
 } // namespace brisvane::cli

@@ -1,11 +1,39 @@
+#include <cerrno>
+#include <sys/stat.h>
+
 #include "Commands.h"
 #include "CursorCommands.h"
 #include "IconSaves.h"
 #include "TreeRun.h"
 #include "jobs/TreeExtraction.h"
+#include "support/Errors.h"
 #include "support/OutputNames.h"
+#include "support/PositionalFile.h"
 
 namespace brisvane::cli {
+
+namespace {
+
+// A walk that reads files by content, or cursor files by name, would take what it writes.
+OutputFolderInWalk OutputFolderRule(const CommandLine& line)
+{
+    return line.anyName || line.cursors || line.animated ? OutputFolderInWalk::LeftOutAndNotTheRoot
+                                                         : OutputFolderInWalk::LeftOut;
+}
+
+// A file the walk takes by its name that is a regular file but cannot be opened (no permission,
+// an I/O error) is reported and counted, as convert-tree and extract report theirs. FIFOs,
+// sockets and devices stay skipped in silence; with --any-name, where every file is tried, such
+// a file is only left out of the files read.
+void ReportUnopenable(TreeRun& run, const std::string& currentDir, const SearchRec& entry)
+{
+    const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
+    struct stat info;
+    if (StatLocation(file, info) && S_ISREG(info.st_mode) && !PositionalFile::Open(file))
+        run.Unreadable(file.path, FailureReport(EFOpenError(file.path, errno)));
+}
+
+} // namespace
 
 // The folder-tree extraction without its question: the same walk and the same file action, and
 // a summary that names what the window passes over in silence. With --any-name every file is
@@ -14,9 +42,9 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
 {
     if (line.cursors || line.animated)
         return ExtractCursorTree(line, subject);
-    TreeRun run(line, "icons written", subject);
-    if (!run.Start())
-        return ExitFailed;
+    TreeRun run(line, "icons written", subject, "icons", OutputFolderRule(line));
+    if (const auto failed = run.Start())
+        return *failed;
     IconSource source;
     TreeExtractionState state;
     state.AnyName = line.anyName;
@@ -30,7 +58,8 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
         const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
         const FileKind kind = source.KindByContent(file);
-        if (kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) {
+        if ((kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) &&
+            WalkTakesFile(source, file, entry.Name)) {
             ++read;
         } else if (source.Opens(file)) {
             ++read;
@@ -42,6 +71,9 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
             ExtractTreeFile(source, state, currentDir, entry.Name, fileStarted, save, entry.FolderFd());
             if (line.anyName)
                 countKind(currentDir, entry);
+            else if (ExtensionAccepted(state.FileExt, state.ExtensionList) && state.IconCount <= 0 &&
+                     !source.Opens(FileLocation::In(entry.FolderFd(), entry.Name, state.CurrentFile)))
+                ReportUnopenable(run, currentDir, entry);
         },
         FileFailures::EndTheCommand);
     if (!line.anyName) {
@@ -57,9 +89,9 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
 int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
 {
     TreeRun run(line, line.animated ? "animations written" : "cursors written", subject,
-                line.animated ? "animations" : "cursors");
-    if (!run.Start())
-        return ExitFailed;
+                line.animated ? "animations" : "cursors", OutputFolderRule(line));
+    if (const auto failed = run.Start())
+        return *failed;
     long filesWithCursors = 0;
     std::string currentFile;
     run.Walk(
@@ -68,7 +100,12 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
                 return;
             currentFile = JoinPath(currentDir, entry.Name);
             const auto cursors = FileCursors::Open(FileLocation::In(entry.FolderFd(), entry.Name, currentFile));
-            if (!cursors || !cursors->TakenByContent())
+            if (!cursors) {
+                if (!line.anyName)
+                    ReportUnopenable(run, currentDir, entry);
+                return;
+            }
+            if (!cursors->TakenByContent())
                 return;
             const int count = line.animated ? cursors->AnimationCount() : cursors->GroupCount();
             if (count <= 0)

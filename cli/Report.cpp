@@ -20,6 +20,11 @@ void ReportFailure(const std::string& path, const std::string& message)
     std::cerr << "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
 }
 
+void ReportUsageError(const std::string& message)
+{
+    std::cerr << "brisvane-cli: " << message << "\nTry 'brisvane-cli --help'.\n";
+}
+
 void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind)
 {
     std::cerr << "brisvane-cli: " + file + ": " + kind + " " + std::to_string(index) + ": " + what + '\n';
@@ -110,11 +115,19 @@ void FolderSkips::NotListed(const std::string& folder, int error)
     std::cerr << "brisvane-cli: " << folder << ": cannot list the folder: " << std::strerror(error) << '\n';
 }
 
+void FolderSkips::OutputFolder(const std::string& folder, bool verbose)
+{
+    ++outputFolder_;
+    if (verbose)
+        std::cout << folder << ": not entered (output folder)\n";
+}
+
 std::string FolderSkips::Summary() const
 {
-    return std::to_string(hidden_ + readOnly_ + links_ + mountPoints_) + " folders not entered (" +
+    return std::to_string(hidden_ + readOnly_ + links_ + mountPoints_ + outputFolder_) + " folders not entered (" +
            std::to_string(hidden_) + " hidden, " + std::to_string(readOnly_) + " read-only, " +
-           std::to_string(links_) + " links, " + std::to_string(mountPoints_) + " mount points), " +
+           std::to_string(links_) + " links, " + std::to_string(mountPoints_) + " mount points" +
+           (outputFolder_ > 0 ? ", " + std::to_string(outputFolder_) + " output folder" : "") + "), " +
            std::to_string(notListed_) + " not listed";
 }
 

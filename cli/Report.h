@@ -21,6 +21,9 @@ struct SaveCounts {
 // names the path ("Cannot open file PATH", "Cannot open file PATH: Is a directory").
 void ReportFailure(const std::string& path, const std::string& message);
 
+// "brisvane-cli: message" and the hint to --help on stderr, for words that cannot work.
+void ReportUsageError(const std::string& message);
+
 // "brisvane-cli: FILE: icon INDEX: what" on stderr, for an icon that leaves nothing to save;
 // `kind` names a cursor group ("cursor") or an animation ("animation") instead.
 void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind = "icon");
@@ -62,13 +65,16 @@ public:
     // True for a folder not entered, which is then no file to scan. With `verbose` it is listed.
     bool NotEntered(const std::string& currentDir, const SearchRec& entry, bool verbose);
     void NotListed(const std::string& folder, int error);
+    // The output folder, which the walk leaves out; with `verbose` it is listed.
+    void OutputFolder(const std::string& folder, bool verbose);
 
     long NotListedCount() const { return notListed_; }
-    // "N folders not entered (h hidden, r read-only, l links, m mount points), L not listed"
+    // "N folders not entered (h hidden, r read-only, l links, m mount points), L not listed", the
+    // output folder counted too when the walk met it ("..., m mount points, 1 output folder)").
     std::string Summary() const;
 
 private:
-    long hidden_ = 0, readOnly_ = 0, links_ = 0, mountPoints_ = 0, notListed_ = 0;
+    long hidden_ = 0, readOnly_ = 0, links_ = 0, mountPoints_ = 0, outputFolder_ = 0, notListed_ = 0;
 };
 
 // The names a run wrote, so that a later save under the same name is seen to replace an earlier

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "support/Errors.h"
 
 namespace brisvane::cli {
 
@@ -32,56 +36,98 @@ void Say(const std::string& message)
     std::cerr << "brisvane-cli: " + message + '\n';
 }
 
+// Waits until `fd` has something to read, or its writer hung up; false when the wait failed.
+bool WaitForBytes(int fd, bool& hungUp)
+{
+    pollfd wait{fd, POLLIN, 0};
+    while (poll(&wait, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    hungUp = (wait.revents & POLLHUP) != 0;
+    return true;
+}
+
 } // namespace
 
-StandardInput::StandardInput(int fd) : fd_(fd), path_("/proc/self/fd/" + std::to_string(fd)) {}
+StreamInput::StreamInput(int fd) : fd_(fd), path_("/proc/self/fd/" + std::to_string(fd)) {}
 
-StandardInput::~StandardInput()
+StreamInput::~StreamInput()
 {
     close(fd_);
 }
 
-std::unique_ptr<StandardInput> StandardInput::Read()
+std::unique_ptr<StreamInput> StreamInput::ReadStandardInput()
 {
-    // Nobody types an executable: a terminal here is a forgotten file name, and reading would wait.
-    if (isatty(STDIN_FILENO)) {
-        Say("standard input is a terminal; name a file or pipe one in");
+    // Closed, its number would go to the memory file below, which would then read itself.
+    if (!isatty(STDIN_FILENO) && fcntl(STDIN_FILENO, F_GETFD) < 0) {
+        Say(std::string(StandardInputName) + ": " + std::strerror(errno));
         return nullptr;
     }
-    // Closed, its number would go to the memory file below, which would then read itself.
-    if (fcntl(STDIN_FILENO, F_GETFD) < 0) {
-        Say(std::string(StandardInputName) + ": " + std::strerror(errno));
+    return ReadWhole(STDIN_FILENO, StandardInputName, false);
+}
+
+std::unique_ptr<StreamInput> StreamInput::ReadPath(const std::string& path)
+{
+    // Without waiting: a FIFO opens before its writer comes, a serial line without its carrier.
+    const int from = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (from < 0)
+        throw EFOpenError(path);
+    struct stat info;
+    const bool fifo = fstat(from, &info) == 0 && S_ISFIFO(info.st_mode);
+    auto input = ReadWhole(from, path, fifo);
+    close(from);
+    return input;
+}
+
+// Reads `from` to its end into a memory file. A terminal is refused: nobody types an executable,
+// it is a forgotten file name, and reading would wait. `fifo`: an end before any byte may only
+// mean no writer has come yet, which is waited for.
+std::unique_ptr<StreamInput> StreamInput::ReadWhole(int from, const std::string& name, bool fifo)
+{
+    if (isatty(from)) {
+        Say(name + " is a terminal; name a file or pipe one in");
         return nullptr;
     }
     const int fd = memfd_create("brisvane-stdin", MFD_CLOEXEC);
     if (fd < 0) {
-        Say(std::string(StandardInputName) + ": " + std::strerror(errno));
+        Say(name + ": " + std::strerror(errno));
         return nullptr;
     }
-    std::unique_ptr<StandardInput> input(new StandardInput(fd));
+    std::unique_ptr<StreamInput> input(new StreamInput(fd));
     std::vector<uint8_t> buffer(64 * 1024);
     uint64_t total = 0;
+    bool hungUp = false;
     for (;;) {
-        const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
+        const ssize_t got = read(from, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            Say(std::string(StandardInputName) + ": " + std::strerror(errno));
+        const bool waitForWriter = got == 0 && fifo && total == 0 && !hungUp;
+        if ((got < 0 && errno == EAGAIN) || waitForWriter) {
+            if (WaitForBytes(from, hungUp))
+                continue;
+        }
+        if (got < 0 || waitForWriter) {
+            Say(name + ": " + std::strerror(errno));
             return nullptr;
         }
         if (got == 0)
             return input;
         total += static_cast<uint64_t>(got);
         if (total > StandardInputLimit) {
-            Say(std::string(StandardInputName) + ": more than " + std::to_string(StandardInputLimit >> 20) +
-                " MiB; give a file instead");
+            Say(name + ": more than " + std::to_string(StandardInputLimit >> 20) + " MiB; give a file instead");
             return nullptr;
         }
         if (!WriteAll(fd, buffer.data(), static_cast<size_t>(got))) {
-            Say(std::string(StandardInputName) + ": " + std::strerror(errno));
+            Say(name + ": " + std::strerror(errno));
             return nullptr;
         }
     }
+}
+
+bool NamesStream(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 bool StandardOutputTakesPicture()

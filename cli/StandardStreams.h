@@ -1,7 +1,8 @@
 #pragma once
 // Standard input as a command's input, and standard output as where a picture goes. A pipe
-// cannot be read by position, so standard input is read whole, up to a bound, into a memory file
-// that every reader then opens by name like any other file.
+// cannot be read by position, so standard input, and any path named on the command line that is
+// no regular file (a FIFO, /dev/stdin, a process substitution, a device), is read whole, up to a
+// bound, into a memory file that every reader then opens by name like any other file.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,23 +22,32 @@ constexpr const char* StandardInputBaseName = "stdin";
 // More than this is refused: endless input (cat /dev/zero |) must not take all memory.
 constexpr uint64_t StandardInputLimit = uint64_t{256} << 20;
 
-// Standard input, read whole; the memory file lives as long as this does.
-class StandardInput {
+// A stream read whole; the memory file lives as long as this does.
+class StreamInput {
 public:
-    // Nothing after saying on stderr why it was not read: a terminal, more than the limit, a read
-    // error.
-    static std::unique_ptr<StandardInput> Read();
-    ~StandardInput();
-    StandardInput(const StandardInput&) = delete;
-    StandardInput& operator=(const StandardInput&) = delete;
+    // Standard input. Nothing after saying on stderr why it was not read: a terminal, more than
+    // the limit, a read error.
+    static std::unique_ptr<StreamInput> ReadStandardInput();
+    // What `path` names, opened without waiting and named by the path in messages; a FIFO is
+    // waited on until a writer has come, as cat does. Nothing after saying why it was not read, as
+    // for standard input; EFOpenError when it cannot be opened.
+    static std::unique_ptr<StreamInput> ReadPath(const std::string& path);
+    ~StreamInput();
+    StreamInput(const StreamInput&) = delete;
+    StreamInput& operator=(const StreamInput&) = delete;
 
     FileLocation Location() const { return FileLocation::Path(path_); }
 
 private:
-    explicit StandardInput(int fd);
+    explicit StreamInput(int fd);
+    static std::unique_ptr<StreamInput> ReadWhole(int from, const std::string& name, bool fifo);
     int fd_;
     std::string path_;
 };
+
+// Whether `path` names something to read as a stream: it is there, and neither a regular file nor
+// a folder.
+bool NamesStream(const std::string& path);
 
 // Whether standard output may take a picture; false after saying on stderr that it is a terminal.
 bool StandardOutputTakesPicture();

@@ -25,6 +25,8 @@ int Thumbnail(const CommandLine& line, FailureSubject& subject)
     // Refused before the input is read: nothing is taken from a pipe for a picture going nowhere.
     if (toStandardOutput && !StandardOutputTakesPicture())
         return ExitFailed;
+    if (!toStandardOutput && RefuseOutputOverInput(output, line.operands[0]))
+        return ExitUsage;
     const auto input = CommandInput::Open(line.operands[0], subject);
     if (!input)
         return ExitFailed;

@@ -9,20 +9,37 @@
 
 namespace brisvane::cli {
 
-TreeRun::TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding)
-    : line_(line), saves_(saves), holding_(holding), subject_(subject), progress_(!line.verbose), outputs_(line.verbose)
+TreeRun::TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding,
+                 OutputFolderInWalk outputFolder)
+    : line_(line), saves_(saves), holding_(holding), subject_(subject), outputFolderInWalk_(outputFolder),
+      progress_(!line.verbose), outputs_(line.verbose)
 {
 }
 
-bool TreeRun::Start()
+std::optional<int> TreeRun::Start()
 {
     const std::string folder = line_.output.empty() ? "." : line_.output;
     const auto root = TreeRoot(line_.operands.front());
     if (!root || !RequireOutputFolder(folder))
-        return false;
+        return ExitFailed;
     root_ = *root;
     outputFolder_ = WithoutTrailingSlash(folder);
-    return true;
+    if (outputFolderInWalk_ == OutputFolderInWalk::Walked)
+        return std::nullopt;
+    leftOut_ = IdentityOf(outputFolder_);
+    if (outputFolderInWalk_ == OutputFolderInWalk::LeftOutAndNotTheRoot && leftOut_ && leftOut_ == IdentityOf(root_)) {
+        ReportUsageError("the output folder " + folder + " is the root " + line_.operands.front() +
+                         ": the walk would read what it writes; give a folder outside the tree or below its root");
+        return ExitUsage;
+    }
+    return std::nullopt;
+}
+
+void TreeRun::Unreadable(const std::string& path, const std::string& message)
+{
+    ++counts_.unreadable;
+    progress_.Clear();
+    ReportFailure(path, message);
 }
 
 void TreeRun::Walk(const FileAction& file, FileFailures failures)
@@ -31,6 +48,10 @@ void TreeRun::Walk(const FileAction& file, FileFailures failures)
     hooks.folderNotListed = [&](const std::string& folder, int error) {
         progress_.Clear();
         skips_.NotListed(folder, error);
+    };
+    hooks.leaveOut = leftOut_;
+    hooks.folderLeftOut = [&](const std::string& currentDir, const std::string& name) {
+        skips_.OutputFolder(JoinPath(currentDir, name), line_.verbose);
     };
     auto handle = [&](const std::string& currentDir, const SearchRec& entry) {
         Handle(file, failures, currentDir, entry);

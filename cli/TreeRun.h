@@ -8,9 +8,18 @@
 #include "FailureSubject.h"
 #include "ProgressLine.h"
 #include "Report.h"
+#include "support/FileIdentity.h"
 #include "walk/FolderWalk.h"
 
 namespace brisvane::cli {
+
+// How a tree's walk stands to the output folder.
+enum class OutputFolderInWalk {
+    Walked,  // convert-tree: it takes icon files and writes bitmaps, so nothing it writes is read
+    LeftOut, // extract-tree: never entered below the root; a root that is it is walked
+    // extract-tree reading files by content, or cursor files: nor may the root be the output folder
+    LeftOutAndNotTheRoot,
+};
 
 // What a failure in one file does.
 enum class FileFailures {
@@ -23,15 +32,19 @@ class TreeRun {
 public:
     // `saves` says what a save makes in the progress and summary lines: "icons written";
     // `holding`, what the files counted by the summary hold.
-    TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding = "icons");
+    TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding = "icons",
+            OutputFolderInWalk outputFolder = OutputFolderInWalk::Walked);
 
-    // The root and the output folder; false after saying what is wrong with them.
-    bool Start();
+    // The root and the output folder; nothing when the run may start, else its exit status after
+    // saying what is wrong with them.
+    std::optional<int> Start();
     const std::string& OutputFolder() const { return outputFolder_; }
     RunOutputs& Outputs() { return outputs_; }
     SaveCounts& Counts() { return counts_; }
     // Before any other message on stderr.
     void ClearProgress() { progress_.Clear(); }
+    // Reports a file that could not be read and counts it.
+    void Unreadable(const std::string& path, const std::string& message);
 
     // Hands every file entry below the root that is not a folder left unentered to `file`.
     void Walk(const FileAction& file, FileFailures failures);
@@ -48,6 +61,8 @@ private:
     const char* saves_;
     const char* holding_;
     FailureSubject& subject_;
+    OutputFolderInWalk outputFolderInWalk_;
+    std::optional<FileIdentity> leftOut_;
     std::string root_;
     std::string outputFolder_;
     ProgressLine progress_;

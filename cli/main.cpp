@@ -18,7 +18,7 @@ using namespace brisvane::cli;
 
 int UsageError(const std::string& message)
 {
-    std::cerr << "brisvane-cli: " << message << "\nTry 'brisvane-cli --help'.\n";
+    ReportUsageError(message);
     return ExitUsage;
 }
 

@@ -155,8 +155,11 @@ std::optional<Form> ReadForm(const ByteSource& file)
     if (!file.Has(0, formStart) || file.U32(RiffChunk::Id) != Riff ||
         file.U32(RiffChunk::Data + RiffChunk::FormType) != Acon)
         return std::nullopt;
-    const uint64_t declaredEnd = RiffChunk::Data + uint64_t{file.U32(RiffChunk::Size)};
-    const uint64_t end = std::min(std::max(declaredEnd, formStart), file.Size());
+    // A size of 0 (as some skins' cursors state) or past the end of the source: its chunks go
+    // on to the end of the source.
+    const uint32_t declared = file.U32(RiffChunk::Size);
+    const uint64_t declaredEnd = RiffChunk::Data + uint64_t{declared};
+    const uint64_t end = declared == 0 ? file.Size() : std::min(std::max(declaredEnd, formStart), file.Size());
 
     std::optional<FileSpan> header;
     Form form;

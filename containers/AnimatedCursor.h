@@ -71,9 +71,9 @@ struct AnimatedCursor {
 std::string AnimationRefusal(const AnimatedCursor& animation);
 
 // Nothing unless the source starts with a RIFF ACON form holding a whole `anih` chunk. A RIFF
-// size past the end of the source is taken as the end of the source. Frames that cannot be read
-// (cut short, lying sizes) are skipped, so nothing is thrown for bytes of the form; EReadError
-// only when the source cannot be read any more.
+// size of 0 or past the end of the source is taken as the end of the source. Frames that cannot
+// be read (cut short, lying sizes) are skipped, so nothing is thrown for bytes of the form;
+// EReadError only when the source cannot be read any more.
 std::optional<AnimatedCursor> ReadAnimatedCursor(const std::shared_ptr<const ByteSource>& file);
 
 // Whether ReadAnimatedCursor reads the source as an animated cursor, from its top-level chunks.

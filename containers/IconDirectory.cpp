@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "images/DibLayout.h"
+
 namespace brisvane {
 namespace {
 
@@ -47,8 +49,18 @@ ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, Byt
 {
     const uint32_t size = directory.U32(entry + IconFileEntry::BytesInRes);
     const uint32_t offset = directory.U32(entry + IconFileEntry::ImageOffset);
-    const uint64_t stored = offset < file->Size() ? std::min<uint64_t>(size, file->Size() - offset) : 0;
-    return ImageBlock(file, offset, stored, size);
+    const uint64_t room = offset < file->Size() ? file->Size() - offset : 0;
+    if (size < room) {
+        // A size short of the bitmap's colour rows is a plain fault of the file (a cursor stating
+        // 8 bytes for 1096): its header says how far the bitmap goes, and where the file holds
+        // all of it, so does the block. A size ending after the colour rows is a bitmap without
+        // its mask, and a PNG keeps its size.
+        const std::vector<uint8_t> header = file->Bytes(offset, static_cast<size_t>(std::min<uint64_t>(room, 40)));
+        const auto layout = ReadDibHeader(ImageBlock::Whole(ByteView(header)));
+        if (layout && size < layout->maskOffset && layout->End() <= room)
+            return ImageBlock(file, offset, layout->End(), layout->End());
+    }
+    return ImageBlock(file, offset, std::min<uint64_t>(size, room), size);
 }
 
 // --- executables' groups ----------------------------------------------------------------------

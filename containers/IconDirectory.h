@@ -53,7 +53,9 @@ std::vector<IconEntrySize> ReadIconEntrySizes(ByteView directory, uint64_t first
                                               uint32_t entrySize);
 
 // The block an icon file's 16-byte entry at `entry` of `directory` names in `file`: its size and
-// offset as stored; a block running past the end of the file reads zeros there.
+// offset as stored; a block running past the end of the file reads zeros there. A bitmap whose
+// stated size falls short of its colour rows is taken at its whole extent (header, table, colour
+// and mask rows) where the file holds that, its size corrected.
 ImageBlock IconFileEntryBlock(const std::shared_ptr<const ByteSource>& file, ByteView directory, uint64_t entry);
 
 // Bytes of a file.

@@ -4,6 +4,7 @@
 #include "IconDirectory.h"
 #include "NeResources.h"
 #include "PeResources.h"
+#include "PngIconFile.h"
 
 namespace brisvane {
 namespace {
@@ -14,10 +15,11 @@ constexpr size_t DecodedCacheLimit = 16384; // about 70 MiB of 32 x 32 pictures 
 constexpr uint16_t LeSignature = 0x454C; // "LE", where e_lfanew points
 constexpr uint16_t LxSignature = 0x584C; // "LX"
 
-// The reader the file's first bytes call for: an executable by its MZ header, otherwise an icon
-// file; `kind` says which it found once its headers were read. Throws EReadError for a header cut
-// short.
-std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSource>& file, FileKind& kind)
+// The reader the file's first bytes call for: an executable by its MZ header, a bare PNG as an
+// icon file of that image, otherwise an icon file; `kind` says which it found once its headers
+// were read. Throws EReadError for a header cut short.
+std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSource>& file, FileKind& kind,
+                                             bool& barePng)
 {
     if (const auto newHeader = NewHeaderOffset(*file)) {
         const uint32_t header = *newHeader;
@@ -35,6 +37,11 @@ std::unique_ptr<IconContainer> ReadContainer(const std::shared_ptr<const ByteSou
         if (signature == LeSignature || signature == LxSignature)
             kind = FileKind::Linear;
         return nullptr;
+    }
+    if (auto png = PngIconFile::Read(file)) {
+        kind = FileKind::IconFile;
+        barePng = true;
+        return png;
     }
     auto icons = IconFileIcons::Read(file);
     if (icons)
@@ -54,14 +61,14 @@ IconIndex IconIndex::Parse(std::shared_ptr<const ByteSource> file)
     IconIndex index;
     index.size_ = file->Size();
     try {
-        index.container_ = ReadContainer(file, index.kind_);
+        index.container_ = ReadContainer(file, index.kind_, index.barePng_);
     } catch (const EReadError&) {
         // a header cut short: no icons, and the kind stays none, as it is set only once read
     }
     if (index.container_)
         index.count_ = index.container_->Count();
     if (index.kind_ == FileKind::IconFile)
-        index.holdsUp_ = DirectoryHoldsUp(*file);
+        index.holdsUp_ = index.barePng_ || DirectoryHoldsUp(*file); // a bare PNG: its name decides
     return index;
 }
 

@@ -25,7 +25,7 @@ enum class FileKind {
     None,     // neither an executable nor an icon file
     Pe,       // a Win32 or Win64 executable or library
     Ne,       // a 16-bit Windows executable or library
-    IconFile, // an icon file
+    IconFile, // an icon file, or a bare PNG read as one
     Linear,   // an LE or LX executable (a VxD, OS/2): no Windows resources to read
 };
 
@@ -39,8 +39,11 @@ public:
     int Count() const { return count_; }
     FileKind Kind() const { return kind_; }
     // The kind where nothing but the content says what the file is: an icon file whose directory
-    // does not hold up (DirectoryHoldsUp) is none.
+    // does not hold up (DirectoryHoldsUp) is none. A bare PNG stays an icon file here: a walk
+    // takes one by its name (IsBarePng).
     FileKind KindByContent() const { return kind_ == FileKind::IconFile && !holdsUp_ ? FileKind::None : kind_; }
+    // Whether the file is a bare PNG, read as an icon file of that one image.
+    bool IsBarePng() const { return barePng_; }
     // The file's size when it was parsed.
     uint64_t FileSize() const { return size_; }
 
@@ -77,7 +80,8 @@ private:
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;
     FileKind kind_ = FileKind::None;
-    bool holdsUp_ = false; // an icon file's directory, by DirectoryHoldsUp
+    bool holdsUp_ = false; // an icon file's directory, by DirectoryHoldsUp; a bare PNG by its name
+    bool barePng_ = false;
     uint64_t size_ = 0;
 
     // Decoded icons by block offset; bounded, since only repeats pay off.

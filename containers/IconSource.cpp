@@ -68,6 +68,12 @@ FileKind IconSource::KindByContent(const FileLocation& file)
     return parsed ? parsed->index.KindByContent() : FileKind::None;
 }
 
+bool IconSource::IsBarePng(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed && parsed->index.IsBarePng();
+}
+
 std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index)
 {
     const Parsed* parsed = ParsedFile(file);

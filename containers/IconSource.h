@@ -39,6 +39,8 @@ public:
     FileKind Kind(const FileLocation& file);
     // The same where nothing but the content decides (IconIndex::KindByContent).
     FileKind KindByContent(const FileLocation& file);
+    // Whether it is a bare PNG, which a walk takes only by its name (IconIndex::IsBarePng).
+    bool IsBarePng(const FileLocation& file);
     // Whether the file is a regular file that could be opened and looked at.
     bool Opens(const FileLocation& file) { return ParsedFile(file) != nullptr; }
 

@@ -6,9 +6,9 @@
 
 namespace brisvane {
 
-std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
+std::optional<DibLayout> ReadDibHeader(const ImageBlock& block)
 {
-    if (block.size < 40 || block.U32(0) != 40 || block.U32(16) != 0)
+    if (block.U32(0) != 40 || block.U32(16) != 0)
         return std::nullopt;
     DibLayout layout;
     layout.width = static_cast<int32_t>(block.U32(4));
@@ -37,9 +37,17 @@ std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
     layout.colorStride = static_cast<uint64_t>((layout.width * layout.bitCount + 31) / 32 * 4);
     layout.maskOffset = layout.colorOffset + layout.colorStride * static_cast<uint64_t>(layout.height);
     layout.maskStride = static_cast<uint64_t>((layout.width + 31) / 32 * 4);
-    const uint64_t end = layout.maskOffset + layout.maskStride * static_cast<uint64_t>(layout.height);
-    if (end > block.size)
+    return layout;
+}
+
+std::optional<DibLayout> ReadDibLayout(const ImageBlock& block)
+{
+    if (block.size < 40)
         return std::nullopt;
+    auto layout = ReadDibHeader(block);
+    if (!layout || layout->maskOffset > block.size)
+        return std::nullopt;
+    layout->hasMask = layout->End() <= block.size;
     return layout;
 }
 
@@ -103,7 +111,7 @@ void SampleInto(IconImage& image, const DibLayout& layout, const std::array<Rgb,
             pixel[1] = color.green;
             pixel[2] = color.red;
             pixel[3] = alpha;
-            if (read(maskRow + sx / 8) >> (7 - sx % 8) & 1)
+            if (layout.hasMask && read(maskRow + sx / 8) >> (7 - sx % 8) & 1)
                 maskBits[x / 8] |= static_cast<uint8_t>(0x80 >> x % 8); // the rows start clear
         }
     }

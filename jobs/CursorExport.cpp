@@ -111,7 +111,7 @@ IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const s
                                      "times its size plus 1 MiB");
             break;
         }
-        SaveExportFile(path, *bytes, spent, tally, hooks);
+        SaveExportFile(path, *bytes, spent, tally, hooks, cursors.Identity());
     }
     return tally;
 }

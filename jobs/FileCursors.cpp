@@ -10,11 +10,13 @@ namespace brisvane {
 
 std::unique_ptr<FileCursors> FileCursors::Open(const FileLocation& file)
 {
-    std::shared_ptr<const ByteSource> source = PositionalFile::Open(file);
-    if (!source)
+    const auto opened = PositionalFile::Open(file);
+    if (!opened)
         return nullptr;
+    std::shared_ptr<const ByteSource> source = opened;
     auto cursors = std::unique_ptr<FileCursors>(new FileCursors);
     cursors->file_ = source;
+    cursors->identity_ = FileIdentity{opened->Info().st_dev, opened->Info().st_ino};
     try {
         if ((cursors->executable_ = ExecutableCursors::Read(source)))
             return cursors;

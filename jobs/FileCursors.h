@@ -12,6 +12,7 @@
 #include "containers/AnimatedCursor.h"
 #include "containers/CursorFile.h"
 #include "containers/ExecutableCursors.h"
+#include "support/FileIdentity.h"
 #include "support/FileLocation.h"
 
 namespace brisvane {
@@ -42,6 +43,8 @@ public:
     // when its directory holds up (DirectoryHoldsUp).
     bool TakenByContent() const { return kind_ != CursorFileKind::CursorFile || holdsUp_; }
     uint64_t FileSize() const { return file_ ? file_->Size() : 0; }
+    // The file read, so that no export is written over it; nothing without a file.
+    const std::optional<FileIdentity>& Identity() const { return identity_; }
 
     int GroupCount() const;
     // Nothing when the group cannot be read (ExecutableCursors::Group).
@@ -68,6 +71,7 @@ private:
     CursorFileKind kind_ = CursorFileKind::Executable;
     bool holdsUp_ = false; // a cursor file's directory, by DirectoryHoldsUp
     std::shared_ptr<const ByteSource> file_;
+    std::optional<FileIdentity> identity_;
     std::unique_ptr<ExecutableCursors> executable_;
     std::optional<CursorGroup> cursorFile_;
 };

@@ -81,8 +81,14 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
 }
 
 void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
-                    IconSaveTally& tally, const ExportHooks& hooks)
+                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input)
 {
+    if (WritesOver(path, input)) {
+        ++tally.failed;
+        if (hooks.failed)
+            hooks.failed(path, OutputIsInputMessage);
+        return;
+    }
     try {
         WriteWholeFile(path, bytes.data(), bytes.size());
         spent += bytes.size();
@@ -116,6 +122,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
     const bool png = options.kind == ExportKind::Png;
     const PictureRule rule = ExportRule(options.side);
     const uint64_t budget = ExportSizeFactor * source.FileSize(sourceFile) + ExportSizeAllowance;
+    const auto input = IdentityOf(sourceFile);
     uint64_t spent = 0;
     bool spentAll = false;
     std::map<BlockKey, std::shared_ptr<PictureSlot>> pictures; // by the block each was made of
@@ -230,7 +237,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
             overBudget(p.index);
             return;
         }
-        SaveExportFile(p.path, *bytes, spent, tally, hooks);
+        SaveExportFile(p.path, *bytes, spent, tally, hooks, input);
     };
     for (size_t next = 0; next < indexes.size() && !spentAll; ++next) {
         const int index = indexes[next];

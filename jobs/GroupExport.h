@@ -11,6 +11,7 @@
 #include "IconSaveLoop.h"
 #include "containers/IconIndex.h"
 #include "containers/IconSource.h"
+#include "support/FileIdentity.h"
 
 namespace brisvane {
 
@@ -43,9 +44,10 @@ struct ExportHooks {
 };
 
 // Writes one export file whole, adding it to `spent` and `tally` and telling hooks.saved; a failed
-// save is counted and handed to hooks.failed, not thrown.
+// save is counted and handed to hooks.failed, not thrown. A path that leads to the source file
+// (`input`) is not written over: a failed save.
 void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
-                    IconSaveTally& tally, const ExportHooks& hooks);
+                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input);
 
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
 // hooks.failed and the loop goes on; nothing is ever left half written. A PNG is made once per

@@ -27,7 +27,8 @@ struct IconSaveTally {
 
 // For index 0 to passes - 1: put icon index of `sourceFile` into the preview and, when it is not
 // empty, save it as IconFileName(outputFolder, baseName, index). A failed save is handed to
-// hooks.failed and the loop goes on.
+// hooks.failed and the loop goes on; so is a save whose name leads to `sourceFile` itself (a
+// link to it, or the file under another name), which is not made.
 IconSaveTally SaveIconsOfFile(IconSource& source, IconPreview& preview, const FileLocation& sourceFile,
                               const std::string& outputFolder, const std::string& baseName, int passes,
                               const IconSaveHooks& hooks);

@@ -2,6 +2,7 @@
 
 #include "TreeExtraction.h"
 #include "support/Errors.h"
+#include "support/FileIdentity.h"
 #include "support/OutputNames.h"
 
 namespace brisvane {
@@ -26,8 +27,13 @@ TreeConversionResult ConvertTreeFile(TBitmapBuffer& buffer, TreeConversionState&
     if (hooks.converting)
         hooks.converting(state.CurrentFile);
     // Opened by its name in the open folder: the full path may exceed the system's limit.
-    RenderIconFile(buffer, FileLocation::In(entry.FolderFd(), entry.Name, state.CurrentFile), previewWidth,
-                   previewHeight);
+    const FileLocation source = FileLocation::In(entry.FolderFd(), entry.Name, state.CurrentFile);
+    RenderIconFile(buffer, source, previewWidth, previewHeight);
+    if (WritesOver(state.OutputFileName, IdentityOf(source))) {
+        if (hooks.saveFailed)
+            hooks.saveFailed(state.OutputFileName, OutputIsInputMessage);
+        return TreeConversionResult::SaveFailed;
+    }
     try {
         buffer.SaveBitmapFile(state.OutputFileName);
     } catch (const std::exception& failure) {

@@ -1,8 +1,14 @@
 #include "TreeExtraction.h"
 
+#include "support/FileIdentity.h"
 #include "support/OutputNames.h"
 
 namespace brisvane {
+
+bool WalkTakesFile(IconSource& source, const FileLocation& file, const std::string& name)
+{
+    return !source.IsBarePng(file) || LowerExtension(name) == "ico";
+}
 
 IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, const std::string& currentDir,
                               const std::string& name, const std::function<void(int iconCount)>& fileStarted,
@@ -15,7 +21,7 @@ IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, co
     // Opened by its name in the open folder: the full path may exceed the system's limit.
     const FileLocation file = FileLocation::In(folderFd, name, state.CurrentFile);
     // By content alone, two bytes that happen to say "icon file" are not enough.
-    const bool taken = !state.AnyName || source.KindByContent(file) != FileKind::None;
+    const bool taken = WalkTakesFile(source, file, name) && (!state.AnyName || source.KindByContent(file) != FileKind::None);
     state.IconCount = taken ? source.Count(file) : 0;
     if (state.IconCount <= 0)
         return {};
@@ -27,6 +33,11 @@ IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, co
     state.IconIndex = state.IconCount;
     state.OutputFileName = tally.lastOutputFileName;
     return tally;
+}
+
+void LeaveOutputFolderOut(WalkHooks& hooks, const std::string& outputFolder)
+{
+    hooks.leaveOut = IdentityOf(outputFolder);
 }
 
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,

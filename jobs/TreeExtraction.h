@@ -6,6 +6,7 @@
 #include <string>
 
 #include "IconSaveLoop.h"
+#include "walk/FolderWalk.h"
 
 namespace brisvane {
 
@@ -26,6 +27,10 @@ struct TreeFileHooks {
     IconSaveHooks save;
 };
 
+// Whether a walk reads `file`, named `name`, as its content says: a bare PNG only under a name
+// ending in .ico (any case), or every picture below the root would become an icon.
+bool WalkTakesFile(IconSource& source, const FileLocation& file, const std::string& name);
+
 // Saves the `count` icons of an accepted file, opened as `file`, under `baseName`.
 using TreeFileSave =
     std::function<IconSaveTally(const FileLocation& file, int count, const std::string& baseName)>;
@@ -37,6 +42,11 @@ using TreeFileSave =
 IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, const std::string& currentDir,
                               const std::string& name, const std::function<void(int iconCount)>& fileStarted,
                               const TreeFileSave& save, int folderFd = AT_FDCWD);
+
+// Has the walk of a tree extraction leave `outputFolder` out: entered, it would hand the action
+// what the extraction writes there (icon and cursor files are read by content), and each run
+// would read the outputs of the runs before it. A root is always walked.
+void LeaveOutputFolderOut(WalkHooks& hooks, const std::string& outputFolder);
 
 // The same with the window's saves: each icon through the preview, flat into `outputFolder`.
 IconSaveTally ExtractTreeFile(IconSource& source, IconPreview& preview, TreeExtractionState& state,

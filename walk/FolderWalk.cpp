@@ -106,7 +106,12 @@ void WalkFolders(const std::string& root, FolderQueue& queue, const FileAction& 
             const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN;
             if (maybeFolder && rec.Attr() == attributes::Directory) {
                 const struct stat* info = rec.Info();
-                queue.AddChild(walkIndex, rec.Name, info->st_dev, info->st_ino);
+                if (hooks.leaveOut && *hooks.leaveOut == FileIdentity{info->st_dev, info->st_ino}) {
+                    if (hooks.folderLeftOut)
+                        hooks.folderLeftOut(currentDir, rec.Name);
+                } else {
+                    queue.AddChild(walkIndex, rec.Name, info->st_dev, info->st_ino);
+                }
             } else {
                 action(currentDir, rec);
             }

@@ -1,10 +1,12 @@
 #pragma once
 // The breadth-first folder walk shared by the folder-tree commands.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "FolderQueue.h"
 #include "SearchRec.h"
+#include "support/FileIdentity.h"
 #include "support/OutputNames.h"
 
 namespace brisvane {
@@ -18,6 +20,10 @@ struct WalkHooks {
     std::function<void(const std::string&)> enteringFolder; // before each folder's listing
     // A queued folder (the root too) that could not be opened for listing, with the errno.
     std::function<void(const std::string& folder, int error)> folderNotListed;
+    // A folder below the root that is neither entered nor handed to the action (the output
+    // folder, so a walk never reads what it writes); `folderLeftOut` hears of it.
+    std::optional<FileIdentity> leaveOut;
+    std::function<void(const std::string& currentDir, const std::string& name)> folderLeftOut;
 };
 
 // Clears `queue`, puts `root` in it and lists queue line after queue line, appending every

@@ -176,6 +176,26 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The extraction never walks into the output folder, where its own icons land (a program left
+// there is not read either); the conversion still does, as it is meant to turn the icons the
+// extraction put there into bitmaps.
+TEST_F(TreeCommands, OnlyTheExtractionLeavesTheOutputFolderOut)
+{
+    const std::string src = root / "src", out = src + "/icon";
+    fs::create_directories(out);
+    WritePeWithIcons(src + "/tool.exe", {{255, 0, 0}});
+    WritePeWithIcons(out + "/kept.exe", {{0, 255, 0}});
+
+    TFrmMain& w = OpenWindow();
+    w.StaticText2->SetPath(out);
+    Run(&TFrmMain::N9Click, src, true);
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"kept.exe", "tool$0.ico"}));
+    EXPECT_EQ(w.Memo1->Lines.Lines(), std::vector<std::string>{fs::canonical(src).string()});
+
+    Run(&TFrmMain::N13Click, src, true);
+    EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"kept.exe", "tool$0.bmp", "tool$0.ico"}));
+}
+
 TEST_F(TreeCommands, ExtractionPaintsAtMostOnceAFrameAndAlwaysItsLastState)
 {
     using namespace std::chrono_literals;

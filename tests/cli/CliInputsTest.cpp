@@ -1,9 +1,13 @@
 // What brisvane-cli takes as input: files read by their content whatever their names, what it
 // says of a file that is no executable or icon file, standard input and output as "-", and
 // several files in one call.
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "RunCli.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -286,8 +290,151 @@ TEST(CliInputs, StandardStreamsThatCannotServe)
     }
 }
 
-// Several files in one call: each file's lines as with one, list's behind the file's name; the
-// worst status; the output folder checked once, before any file.
+// A named FIFO with a writer beside the run, which writes the bytes once a reader has opened it.
+// Dropping it opens the FIFO for reading too, so a writer that no run read from ends as well.
+class FifoWithWriter {
+public:
+    FifoWithWriter(const std::string& path, const Bytes& bytes) : path_(path)
+    {
+        signal(SIGPIPE, SIG_IGN); // a run that closes the FIFO unread fails the write, nothing more
+        if (mkfifo(path.c_str(), 0600) != 0)
+            return;
+        writer_ = std::thread([path, bytes] {
+            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            for (size_t done = 0; fd >= 0 && done < bytes.size();) {
+                const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+                if (put <= 0)
+                    break;
+                done += static_cast<size_t>(put);
+            }
+            close(fd);
+        });
+    }
+    ~FifoWithWriter()
+    {
+        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer_.joinable())
+            writer_.join();
+        close(fd);
+        unlink(path_.c_str());
+    }
+    FifoWithWriter(const FifoWithWriter&) = delete;
+    FifoWithWriter& operator=(const FifoWithWriter&) = delete;
+
+private:
+    std::string path_;
+    std::thread writer_;
+};
+
+// A path that names no regular file (a FIFO, a process substitution, /dev/stdin) is read as "-"
+// is, whole into memory, and then as the regular file of the same bytes is read: the same lines
+// and files, named after the path as given.
+struct StreamPath {
+    const char* name;
+    std::vector<std::string> args; // INPUT and OUT stand for the input and an output folder
+    std::string input = "lib.dll";
+};
+
+class CliStreamPaths : public ::testing::TestWithParam<StreamPath> {};
+
+std::vector<std::string> Filled(std::vector<std::string> args, const std::string& input, const std::string& out)
+{
+    for (std::string& word : args) {
+        word = Replaced(word, "INPUT", input);
+        word = Replaced(word, "OUT", out);
+    }
+    return args;
+}
+
+TEST_P(CliStreamPaths, AreReadAsTheFileOfTheirBytes)
+{
+    const StreamPath& c = GetParam();
+    TestFolder folder;
+    for (const char* dir : {"fifo", "named", "piped"})
+        mkdir((folder / dir).c_str(), 0755);
+    const Bytes bytes = c.input == "lib.dll" ? PointerLibrary() : OneIconIco();
+    WriteFile(folder / c.input, bytes);
+    const std::vector<std::string> namedArgs = Filled(c.args, c.input, "named");
+    const std::vector<std::string> pipedArgs = Filled(c.args, "fifo/" + c.input, "piped");
+    SCOPED_TRACE(CommandLine(pipedArgs));
+    const bool toStandardOutput = c.args.back() == "-";
+    RunOptions named, piped;
+    if (toStandardOutput) {
+        named.stdoutPath = folder / "named/out";
+        piped.stdoutPath = folder / "piped/out";
+    }
+    const CliRun expected = RunCli(namedArgs, folder.path(), named);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    CliRun run;
+    {
+        FifoWithWriter fifo(folder / ("fifo/" + c.input), bytes);
+        run = RunCli(pipedArgs, folder.path(), piped);
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Replaced(Replaced(expected.out, "named/", "piped/"), c.input, "fifo/" + c.input));
+    const std::vector<std::string> written = NamesIn(folder / "named");
+    EXPECT_EQ(NamesIn(folder / "piped"), written);
+    for (const std::string& name : written)
+        EXPECT_EQ(ReadFile(folder / ("piped/" + name)), ReadFile(folder / ("named/" + name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliStreamPaths,
+    ::testing::Values(StreamPath{"List", {"list", "INPUT"}}, StreamPath{"ListJson", {"list", "--json", "INPUT"}},
+                      StreamPath{"Extract", {"extract", "INPUT", "-o", "OUT", "-v"}},
+                      StreamPath{"ExtractPng", {"extract", "--png", "INPUT", "-o", "OUT"}},
+                      StreamPath{"ExtractOriginal", {"extract", "--original", "INPUT", "-o", "OUT"}},
+                      StreamPath{"ExtractCursors", {"extract", "--cursors", "--original", "INPUT", "-o", "OUT"}},
+                      StreamPath{"ExtractAnimations", {"extract", "--animated", "--png", "INPUT", "-o", "OUT"}},
+                      StreamPath{"ExtractOneGroup", {"extract", "INPUT", "--png", "--group", "#1", "-o", "-"}},
+                      StreamPath{"Thumbnail", {"thumbnail", "INPUT", "OUT/t.png"}},
+                      StreamPath{"Convert", {"convert", "INPUT", "-o", "OUT"}, "icon.ico"}),
+    [](const ::testing::TestParamInfo<StreamPath>& info) { return std::string(info.param.name); });
+
+// Standard input named by a path reads the pipe behind it; its files are named as any file's are
+// (no "." in "stdin" or "0": an empty base). What cannot serve is refused as for "-", under the
+// path's name.
+TEST(CliInputs, StandardInputAndDevicesNamedByPath)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    RunOptions piped, terminal, endless;
+    piped.stdinPipe = ThreeIconLibrary();
+    terminal.stdinTerminal = true;
+    endless.fileSizeLimit = 300u << 20;
+    const std::string listing = "3\n0\t32\t32\t24\tbmp\n1\t16\t16\t4\tbmp\n2\t48\t48\t32\tpng\n";
+    const struct {
+        std::vector<std::string> args;
+        RunOptions options;
+        int status;
+        std::string out, err;
+        std::vector<std::string> written;
+    } cases[] = {
+        {{"list", "/dev/stdin"}, piped, 0, listing, "", {}},
+        {{"extract", "/dev/fd/0", "-o", "o"}, piped, 0, "/dev/fd/0: 3 icons, 3 written, 0 saves failed, 0 unreadable\n",
+         "", {"$0.ico", "$1.ico", "$2.ico"}},
+        {{"extract", "--png", "/dev/stdin", "-o", "o"}, piped, 0,
+         "/dev/stdin: 3 icons, 3 written, 0 saves failed, 0 unreadable\n", "", {"$0.png", "$1.png", "$2.png"}},
+        {{"list", "/dev/stdin"}, terminal, 1, "", "brisvane-cli: /dev/stdin is a terminal; name a file or pipe one in\n", {}},
+        {{"thumbnail", "/dev/null", "o/t.png"}, {}, 1, "", "brisvane-cli: /dev/null: " + NotAnExecutable + "\n", {}},
+        {{"extract", "/dev/zero", "-o", "o"}, endless, 1, "",
+         "brisvane-cli: /dev/zero: more than 256 MiB; give a file instead\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), c.options);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(NamesIn(folder / "o"), c.written);
+        std::filesystem::remove_all(folder / "o");
+        mkdir((folder / "o").c_str(), 0755);
+    }
+}
+
+// Several files in one call: each file's lines as with one, list's behind the file's name, and
+// extract's summary of them all; the worst status; the output folder checked once, before any file.
 TEST(CliInputs, SeveralFilesInOneCall)
 {
     TestFolder folder;
@@ -317,12 +464,14 @@ TEST(CliInputs, SeveralFilesInOneCall)
          {}},
         {{"extract", "lib.dll", "icon.ico", "-o", "o"},
          0,
-         lib + icon,
+         lib + icon + "2 files, 4 written, 0 replaced an earlier one of this run, 0 saves failed, 0 unreadable\n",
          "",
          {"icon$0.ico", "lib$0.ico", "lib$1.ico", "lib$2.ico"}},
         {{"extract", "missing.dll", "plain.dll", "t.exe", "icon.ico", "-o", "o"},
          1,
-         "plain.dll: no icons\n" + icon,
+         // The two files that could not be extracted count as unreadable.
+         "plain.dll: no icons\n" + icon + "4 files, 1 written, 0 replaced an earlier one of this run, 0 saves failed, "
+                                          "2 unreadable\n",
          "brisvane-cli: Cannot open file missing.dll: No such file or directory\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
          {"icon$0.ico"}},
         {{"extract", "lib.dll", "icon.ico", "-o", "nowhere"},

@@ -369,6 +369,58 @@ TEST(CliTrees, AFolderThatCannotBeListedIsReportedAndFails)
     chmod((folder / "tree/locked").c_str(), 0755);
 }
 
+// A program or library the walk takes but cannot open is reported and fails the run, as
+// convert-tree and extract report theirs; a FIFO stays skipped without a word. With --any-name,
+// where every file is tried, such a file is only left out of the files read.
+struct Unopenable {
+    const char* name;
+    std::vector<std::string> options;
+    int status;
+    std::string err, counts;
+};
+
+class CliTreeUnopenable : public ::testing::TestWithParam<Unopenable> {};
+
+TEST_P(CliTreeUnopenable, IsReportedAsUnreadable)
+{
+    const Unopenable& c = GetParam();
+    TestFolder folder;
+    chmod(folder.path().c_str(), 0755);
+    for (const char* dir : {"tree", "out"})
+        mkdir((folder / dir).c_str(), 0755);
+    chmod((folder / "out").c_str(), 0777);
+    WriteFile(folder / "tree/lib.dll", PointerLibrary());
+    WriteFile(folder / "tree/locked.dll", PointerLibrary());
+    chmod((folder / "tree/locked.dll").c_str(), 0);
+    ASSERT_EQ(mkfifo((folder / "tree/pipe.dll").c_str(), 0666), 0);
+    std::vector<std::string> args = {"extract-tree", "tree", "-o", "out"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunOptions options;
+    options.withoutRoot = true;
+    const CliRun run = RunCli(args, folder.path(), options);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "tree: 3 files scanned, " + c.counts +
+                           "\ntree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n");
+}
+
+const std::string LockedReported = "brisvane-cli: Cannot open file tree/locked.dll: Permission denied\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CliTreeUnopenable,
+    ::testing::Values(
+        Unopenable{"Icons", {}, 1, LockedReported,
+                   "1 with icons, 1 icons written, 0 replaced an earlier one of this run, 0 saves failed, 1 unreadable"},
+        Unopenable{"Png", {"--png"}, 1, LockedReported,
+                   "1 with icons, 1 icons written, 0 replaced an earlier one of this run, 0 saves failed, 1 unreadable"},
+        Unopenable{"Cursors", {"--cursors", "--original"}, 1, LockedReported,
+                   "1 with cursors, 2 cursors written, 0 replaced an earlier one of this run, 0 saves failed, "
+                   "1 unreadable"},
+        Unopenable{"AnyName", {"--any-name"}, 0, "",
+                   "1 read by content, 0 not Windows executables or icon files, 1 with icons, 1 icons written, "
+                   "0 replaced an earlier one of this run, 0 saves failed, 0 unreadable"}),
+    [](const ::testing::TestParamInfo<Unopenable>& info) { return std::string(info.param.name); });
+
 TEST(CliOutputFolder, CheckedOnceBeforeAnyWork)
 {
     TestFolder folder;

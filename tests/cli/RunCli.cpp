@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <grp.h>
 #include <sstream>
+#include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace brisvane::clitest {
@@ -47,6 +49,9 @@ std::string CommandLine(const std::vector<std::string>& args)
 CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, const RunOptions& options)
 {
     const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
+    int pipeEnds[2] = {-1, -1};
+    if (options.stdinPipe && pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return {};
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
@@ -60,6 +65,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         if (!options.stdinPath.empty())
             dup2(open(options.stdinPath.c_str(), O_RDONLY), 0);
+        if (options.stdinPipe)
+            dup2(pipeEnds[0], 0);
         if (options.stdinTerminal)
             dup2(TerminalEnd(), 0);
         if (options.stdinClosed)
@@ -75,8 +82,28 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
         execv(BRISVANE_CLI, argv.data());
         _exit(127);
     }
+    // Written beside the run, which may read less than all of it or nothing: then the write
+    // fails, without the signal that would end the tests.
+    std::thread writer;
+    if (options.stdinPipe) {
+        close(pipeEnds[0]);
+        signal(SIGPIPE, SIG_IGN);
+        writer = std::thread([&options, fd = pipeEnds[1]] {
+            size_t done = 0;
+            const Bytes& bytes = *options.stdinPipe;
+            while (done < bytes.size()) {
+                const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+                if (put <= 0)
+                    break;
+                done += static_cast<size_t>(put);
+            }
+            close(fd);
+        });
+    }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (writer.joinable())
+        writer.join();
     CliRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = options.stdoutPath.empty() ? Slurp(out) : "";
@@ -92,6 +119,22 @@ Bytes ThreeIconLibrary()
                    {FixtureName{0, u"APP"}, {Entry(SolidDib(16, 4, {0, 128, 0}), 2)}},
                    {FixtureName{3, {}}, {Entry(MakePng(48, 48, [](int x, int) { return x < 24 ? 0u : 0xFF0000FFu; }), 3)}}})
         .bytes;
+}
+
+Bytes PointerLibrary()
+{
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 1, {0, 0, 0});
+    arrow.hotspotX = 3;
+    arrow.hotspotY = 4;
+    AniContents spin;
+    spin.frames = {MakeCur({arrow}), MakeCur({arrow})};
+    PeOptions options;
+    CursorEntry other = arrow;
+    other.id = 2;
+    options.cursorGroups = {{FixtureName{100, {}}, {arrow}}, {FixtureName{101, {}}, {other}}};
+    options.resources = {{21, FixtureName{7, {}}, MakeAni(spin)}, {21, FixtureName{8, {}}, MakeAni(spin)}};
+    return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {1, 2, 3}))}}}, options).bytes;
 }
 
 } // namespace brisvane::clitest

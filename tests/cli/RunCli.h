@@ -1,5 +1,6 @@
 #pragma once
 // Runs brisvane-cli as a user does, no shell in between, and the inputs the CLI tests share.
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -22,6 +23,7 @@ struct RunOptions {
     rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes
     rlim_t memoryLimit = RLIM_INFINITY;   // at most this much address space
     std::string stdinPath;     // standard input reads this file (or device) instead of the test's own
+    std::optional<Bytes> stdinPipe; // standard input is a pipe these bytes are written into
     bool stdinTerminal = false;  // standard input is a terminal
     bool stdinClosed = false;    // no standard input at all
     bool stdoutTerminal = false; // standard output is a terminal, and CliRun::out stays empty
@@ -35,5 +37,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
 
 // Three groups: a 32 x 32 24-bit bitmap, a 16 x 16 4-bit one named APP, a 48 x 48 PNG.
 Bytes ThreeIconLibrary();
+
+// One icon group, two cursor groups and two animated cursors, each of one 32 x 32 1-bit cursor.
+Bytes PointerLibrary();
 
 } // namespace brisvane::clitest

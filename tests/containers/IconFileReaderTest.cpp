@@ -132,8 +132,10 @@ TEST(IconFileDecode, UnsoundFilesAreNotValid)
     Bytes directoryCut = MakeIco({Entry({}, 1, 32, 32, 16), Entry({}, 1, 32, 32, 16)});
     directoryCut.resize(20);
     Bytes widthZero = MakeIco({Entry(SolidDib(32, 4, {0, 0, 0}), 1, 0, 32, 16)});
+    // Short of its colour rows, and the file does not hold the rest: no extent to read instead.
     Bytes blockTooSmall = MakeIco({Entry(SolidDib(32, 4, {0, 0, 0}), 1, 32, 32, 16)});
-    Put32(blockTooSmall, 6 + 8, 40 + 64 + 512); // no room for the mask rows
+    Put32(blockTooSmall, 6 + 8, 40 + 64 + 511);
+    blockTooSmall.resize(22 + 40 + 64 + 512);
     const std::pair<const char*, Bytes> cases[] = {
         {"count 0", noEntries},
         {"directory past the end", directoryCut},

@@ -299,7 +299,7 @@ TEST_F(IconSourceTest, MalformedBitmapBlocksYieldNothing)
     } cases[] = {
         {"header size 12", 0, 12, true},  {"compression 1", 16, 1, true},   {"bit count 2", 14, 2, false},
         {"colours used 3", 32, 3, true},  {"negative height", 8, 0xFFFFFFC0, true},
-        {"zero width", 4, 0, true},       {"rows past the block", 4, 33, true},
+        {"zero width", 4, 0, true},       {"rows past the block", 4, 64, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
+#include "support/FileIdentity.h"
 #include "walk/FolderWalk.h"
 
 namespace brisvane {
@@ -130,6 +131,34 @@ TEST(FolderWalk, OnlyPlainFoldersAreEntered)
     };
     EXPECT_EQ(attrs, expected);
     EXPECT_EQ(linksToFolders, (std::vector<std::string>{"link-to-folder", "loop"}));
+}
+
+// A folder the walk is told to leave out, known by device and inode, is neither entered nor handed
+// to the file action, whatever name leads to it; the hook hears of it. A root is always walked.
+TEST(FolderWalk, AFolderLeftOutIsNeitherEnteredNorHandedOn)
+{
+    TestFolder folder;
+    for (const char* name : {"a", "a/out", "a/other"})
+        mkdir((folder / name).c_str(), 0755);
+    Touch(folder / "a/out/inside.exe");
+    Touch(folder / "a/other/beside.exe");
+    symlink("a/out", (folder / "link").c_str());
+    WalkHooks hooks;
+    hooks.leaveOut = IdentityOf(folder / "link");
+    std::vector<std::string> leftOut;
+    hooks.folderLeftOut = [&](const std::string& dir, const std::string& name) { leftOut.push_back(JoinPath(dir, name)); };
+    FolderQueue queue;
+    std::vector<std::string> files;
+    WalkFolders(folder / "a", queue, [&](const std::string&, const SearchRec& entry) { files.push_back(entry.Name); },
+                hooks);
+    EXPECT_EQ(queue.Lines(), (std::vector<std::string>{folder / "a", folder / "a/other"}));
+    EXPECT_EQ(files, std::vector<std::string>{"beside.exe"});
+    EXPECT_EQ(leftOut, std::vector<std::string>{folder / "a/out"});
+
+    files.clear();
+    WalkFolders(folder / "a/out", queue, [&](const std::string&, const SearchRec& entry) { files.push_back(entry.Name); },
+                hooks);
+    EXPECT_EQ(files, std::vector<std::string>{"inside.exe"});
 }
 
 TEST(FolderWalk, DerivedValuesFromTheFileSystemsAnswers)
