@@ -147,7 +147,7 @@ TEST_F(FolderChooser, NoEscAndTheCloseBoxChangeNothing)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FolderChooser, CurrentFolderFollowsEachShowingAndTheConversionsOpenerAndIsTheProcesss)
+TEST_F(FolderChooser, CurrentFolderFollowsTheOpenersAndIsTheProcessOne)
 {
     fs::create_directories(root / "real/inner");
     fs::create_directory_symlink("real", root / "link");

@@ -346,7 +346,7 @@ std::vector<std::string> Filled(std::vector<std::string> args, const std::string
     return args;
 }
 
-TEST_P(CliStreamPaths, AreReadAsTheFileOfTheirBytes)
+TEST_P(CliStreamPaths, AreReadAsTheirBytes)
 {
     const StreamPath& c = GetParam();
     TestFolder folder;

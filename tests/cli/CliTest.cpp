@@ -304,7 +304,7 @@ TEST(CliTrees, ARootThatIsALinkIsFollowedAndLinksBelowItAreNot)
         }
 }
 
-TEST(CliTrees, SummariesCountFoldersNotEnteredAndSavesOverThisRunsOwnFiles)
+TEST(CliTrees, SummariesCountFoldersNotEnteredAndSavesOverThisRunsFiles)
 {
     TestFolder folder;
     for (const char* dir : {"tree", "tree/sub", "tree/.hidden", "tree/ro", "out"})

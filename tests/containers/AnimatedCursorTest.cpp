@@ -65,7 +65,7 @@ TEST(AnimatedCursor, GivesHeaderFramesAndSteps)
     EXPECT_TRUE(ani->frames[2].images->hotspots.empty()); // an icon frame
 }
 
-TEST(AnimatedCursor, WithoutTablesTheFramesRunInOrderAtTheHeaderRate)
+TEST(AnimatedCursor, WithoutTablesFramesRunInOrderAtTheHeaderRate)
 {
     AniContents form;
     form.frames = {CurFrame(1, {1, 1, 1}), CurFrame(2, {2, 2, 2})};
@@ -121,9 +121,9 @@ AniContents Three()
     return form;
 }
 
-class HostileAnimatedCursor : public ::testing::TestWithParam<HostileAni> {};
+class AniFile : public ::testing::TestWithParam<HostileAni> {};
 
-TEST_P(HostileAnimatedCursor, EndsInClearSkipsNeverOutsideTheFile)
+TEST_P(AniFile, ReadsInBounds)
 {
     const HostileAni& c = GetParam();
     const Bytes bytes = c.make();
@@ -141,7 +141,7 @@ TEST_P(HostileAnimatedCursor, EndsInClearSkipsNeverOutsideTheFile)
 }
 
 // The frame shown first, read alone, is the one the whole reading shows first.
-TEST_P(HostileAnimatedCursor, TheFrameShownFirstAloneIsTheOneTheWholeReadingShows)
+TEST_P(AniFile, FirstFrameAlone)
 {
     const HostileAni& c = GetParam();
     const Bytes bytes = c.make();
@@ -161,15 +161,15 @@ TEST_P(HostileAnimatedCursor, TheFrameShownFirstAloneIsTheOneTheWholeReadingShow
 const HostileAni HostileAnis[] = {
     {"Reference", [] { return MakeAni(Three()); }, true, 3, 0, {0, 1, 2}, 0, 1},
     {"FramesClaimed2To31", [] { AniContents s = Three(); s.frameCount = 0x80000000u; return MakeAni(s); }, true, 3, 0, {0, 1, 2}, 0, 1},
-    {"StepsClaimed2To31WithoutSequence", [] { AniContents s = Three(); s.stepCount = 0x80000000u; return MakeAni(s); },
+    {"StepsClaimed2To31NoSequence", [] { AniContents s = Three(); s.stepCount = 0x80000000u; return MakeAni(s); },
      true, 3, 0, {0, 1, 2}, 0, 1},
-    {"StepsClaimed2To31WithSequence", [] {
+    {"StepsClaimed2To31Sequenced", [] {
          AniContents s = Three();
          s.sequence = {2, 1};
          s.stepCount = 0x80000000u;
          return MakeAni(s);
      }, true, 3, 0, {2, 1}, 0, 3},
-    {"FewerFramesDeclaredThanStored", [] { AniContents s = Three(); s.frameCount = 2; return MakeAni(s); }, true, 2, 0, {0, 1}, 0, 1},
+    {"FewerFramesDeclared", [] { AniContents s = Three(); s.frameCount = 2; return MakeAni(s); }, true, 2, 0, {0, 1}, 0, 1},
     {"SequencePastTheFrames", [] {
          AniContents s = Three();
          s.sequence = {0, 3, 0xFFFFFFFFu, 2};
@@ -220,7 +220,7 @@ const HostileAni HostileAnis[] = {
      true, 3, 0, {1, 0}, 1, 2},
     {"SequenceNamesNoFrameItHolds", [] { AniContents s = Three(); s.sequence = {3, 9}; return MakeAni(s); },
      true, 3, 0, {}, 2, 1},
-    {"SequencePastTheFramesDeclared", [] {
+    {"SequencePastDeclaredFrames", [] {
          AniContents s = Three();
          s.frameCount = 2;
          s.sequence = {2, 1};
@@ -253,12 +253,12 @@ const HostileAni HostileAnis[] = {
      }, true, 3, 0, {0, 1, 2}, 0, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, HostileAnimatedCursor, ::testing::ValuesIn(HostileAnis),
+INSTANTIATE_TEST_SUITE_P(Hostile, AniFile, ::testing::ValuesIn(HostileAnis),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An animation holding more frames, or more steps, than any real one is counted, not read, so
 // describing it costs a bounded amount; its frame shown first is still read alone.
-TEST(AnimatedCursor, AboveTheLimitsFramesAndStepsAreCountedNotRead)
+TEST(AnimatedCursor, PastTheLimitsFramesAndStepsAreCountedNotRead)
 {
     const struct {
         const char* name;

@@ -49,7 +49,7 @@ protected:
 
 class PeKinds : public IconSourceTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(PeKinds, CountsGroupsAndYieldsEachInStoredOrder)
+TEST_P(PeKinds, CountsAndYieldsGroupsInOrder)
 {
     PeOptions options;
     options.pe32Plus = GetParam();
@@ -72,7 +72,8 @@ TEST_P(PeKinds, CountsGroupsAndYieldsEachInStoredOrder)
     EXPECT_FALSE(source.Icon(path, -1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, PeKinds, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Formats, PeKinds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pe32Plus" : "Pe32"; });
 
 TEST_F(IconSourceTest, TakesTheImageThatTheChoiceRulePicks)
 {
@@ -101,7 +102,7 @@ TEST_F(IconSourceTest, ImageIdFoundAmongOtherIcons)
     EXPECT_EQ(icon->PixelColor(0, 0), Green);
 }
 
-TEST_F(IconSourceTest, GroupPointingToAMissingImageYieldsNothingButCounts)
+TEST_F(IconSourceTest, GroupOfAMissingImageYieldsNothingButCounts)
 {
     PeOptions options;
     auto group = Group(1, {Entry(SolidDib(32, 24, Red), 5)});

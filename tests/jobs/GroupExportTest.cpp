@@ -409,7 +409,7 @@ TEST(PngWriter, EncodedPngGivesBackEveryPixel)
 // Over a whole file, pictures that are decoded and encoded again are made beside the loop; the
 // files, and the hooks, still come in index order with the bytes that one group alone gives. A
 // PNG whose data turns out damaged gives way to the group's next image.
-TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
+TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastBadPngs)
 {
     auto greyAlpha = [](int side, uint8_t shade) {
         Bytes rows;
