@@ -9,7 +9,8 @@
 namespace brisvane {
 namespace {
 
-void AppendUnit(std::string& out, uint32_t unit)
+// One UTF-16 unit, escaped unless it is printable ASCII; a char16_t, so that its escape always fits.
+void AppendUnit(std::string& out, char16_t unit)
 {
     switch (unit) {
     case '"': out += "\\\""; return;
@@ -28,10 +29,10 @@ void AppendUnit(std::string& out, uint32_t unit)
 void AppendCodePoint(std::string& out, uint32_t point)
 {
     if (point < 0x10000) {
-        AppendUnit(out, point);
+        AppendUnit(out, static_cast<char16_t>(point));
     } else {
-        AppendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
-        AppendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
+        AppendUnit(out, static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+        AppendUnit(out, static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
     }
 }
 

@@ -497,7 +497,9 @@ TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
 {
     TestFolder folder;
     WriteFile(folder / "red.ico", RedIco());
-    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), RunOptions{"", false, 1024});
+    RunOptions options;
+    options.fileSizeLimit = 1024;
+    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Stream write error"), std::string::npos) << run.err;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"red.ico"}));
@@ -575,7 +577,7 @@ TEST(CliExport, JsonNamesAreValidUnicodeWithTheStoredUnitsBeside)
     const CliRun run = RunCli({"list", "--json", "names.dll"}, folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(LoneSurrogates(run.out), 0) << run.out;
-    for (const std::string& named :
+    for (const char* named :
          {"\"name\": \"A\\ufffd\", \"nameUtf16\": [65, 55296], \"language\"",
           "\"name\": \"\\ufffdB\", \"nameUtf16\": [56320, 66], \"language\"",
           "\"name\": \"\\ud83d\\ude00\", \"language\"", "\"name\": \"MAIN\", \"language\"",
@@ -713,8 +715,9 @@ TEST(CliChoice, GroupAndLanguageChooseWhatIsWritten)
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(AllNames(folder.path()), c.written);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.err.empty())
+        if (c.err.empty()) {
             EXPECT_EQ(run.err, "");
+        }
     }
     // The 48 x 48 image of the en-US icon, which the first language does not have.
     TestFolder folder;
