@@ -1,8 +1,13 @@
 # Every CTest name is the same from build to build and short enough for one line of CTest's
 # report: letters, digits and _ . / - only (a parameter printed into the name brings spaces,
 # brackets or object bytes), no case numbered instead of named, at most MAX_LENGTH characters.
-# Run as: cmake -DCTEST=... -DBUILD_DIR=... -DMAX_LENGTH=... -P CheckTestNames.cmake
-execute_process(COMMAND "${CTEST}" -N --test-dir "${BUILD_DIR}"
+# Run as: cmake -DCTEST=... -DBUILD_DIR=... -DLIST_DIR=... -DMAX_LENGTH=... -P CheckTestNames.cmake
+#
+# The listing runs in LIST_DIR, a folder that only points to the build's tests, so that its log
+# does not overwrite the one of the CTest run this check is part of.
+file(MAKE_DIRECTORY "${LIST_DIR}")
+file(WRITE "${LIST_DIR}/CTestTestfile.cmake" "subdirs(\"${BUILD_DIR}\")\n")
+execute_process(COMMAND "${CTEST}" -N WORKING_DIRECTORY "${LIST_DIR}"
   OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest -N failed (${status})")
