@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <zlib.h>
 
 #include "images/StoredPng.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -20,14 +19,6 @@ size_t DataOf(const Bytes& png, const std::string& type)
     return std::string(png.begin(), png.end()).find(type) + 4;
 }
 
-// The CRC of the chunk whose data starts at `data` and runs `length` bytes, made right again.
-void PutCrc(Bytes& png, size_t data, size_t length)
-{
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, png.data() + data - 4, static_cast<uInt>(length + 4)));
-    for (int i = 0; i < 4; ++i)
-        png[data + length + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-}
-
 struct StoredCase {
     const char* name;
     Bytes png;
@@ -40,12 +31,6 @@ std::vector<StoredCase> StoredCases()
     text[DataOf(text, "tEXt")] ^= 1; // libpng only warns of it
     Bytes data = Palette;
     data[DataOf(data, "IDAT") + 3] ^= 1;
-    Bytes inflate = Palette; // the CRCs right, the deflate stream not
-    const size_t idat = DataOf(inflate, "IDAT");
-    const size_t idatLength = size_t{inflate[idat - 6]} << 8 | inflate[idat - 5];
-    for (size_t at = idat + 2; at < idat + idatLength; ++at)
-        inflate[at] ^= 0x5A;
-    PutCrc(inflate, idat, idatLength);
     Bytes trailing = Palette;
     trailing.insert(trailing.end(), {1, 2, 3});
     Bytes cut = Palette;
@@ -57,7 +42,7 @@ std::vector<StoredCase> StoredCases()
         {"bytes_after_iend", trailing, true},
         {"ancillary_crc_wrong", text, false},
         {"image_data_crc_wrong", data, false},
-        {"image_data_does_not_inflate", inflate, false},
+        {"image_data_does_not_inflate", WithUndecodableImageData(Palette), false},
         {"cut_within_iend", cut, false},
         {"no_signature", signature, false},
     };

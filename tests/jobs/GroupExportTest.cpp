@@ -417,6 +417,26 @@ TEST_P(StoredPngExport, PngAtItsOwnSizeIsWrittenAsStored)
 INSTANTIATE_TEST_SUITE_P(Layouts, StoredPngExport, ::testing::ValuesIn(StoredPngCases),
                          [](const ::testing::TestParamInfo<StoredPngCase>& info) { return std::string(info.param.name); });
 
+// A stored PNG whose chunks are whole but whose image data does not decode is never written: the
+// choice goes on to the bitmap. One with a damaged text chunk still decodes, as ever, and is made
+// anew as RGBA.
+TEST_F(GroupExportTest, StoredPngThatIsNotSoundIsNotWrittenAsStored)
+{
+    const Bytes png = MakePng(24, 24, Argb);
+    const auto undecodable = GroupOf(MakeIco({Entry(Dib16, 1, 16, 16, 0, 4), Entry(WithUndecodableImageData(png), 2, 24, 24)}));
+    ASSERT_TRUE(undecodable);
+    const Bytes fallback = *ExportGroup(*undecodable, {ExportKind::Png, 0});
+    EXPECT_EQ(ReadPngSize(ByteView(fallback.data(), fallback.size()))->width, 16);
+
+    Bytes text = MakePngOfLayout(24, 24, {3, 4, false});
+    text[std::string(text.begin(), text.end()).find("tEXt") + 4] ^= 1;
+    const auto damaged = GroupOf(MakeIco({Entry(Dib16, 1, 16, 16, 0, 4), Entry(text, 2, 24, 24)}));
+    ASSERT_TRUE(damaged);
+    const Bytes made = *ExportGroup(*damaged, {ExportKind::Png, 0});
+    EXPECT_TRUE(IsRgba8(made));
+    EXPECT_EQ(DecodedRgba(made), DecodePngRgba(ByteView(text.data(), text.size()))->rgba);
+}
+
 // Every byte of every pixel comes back from the writer: odd widths, single rows and columns,
 // a picture larger than one deflate window, transparent pixels that keep their colours.
 TEST(PngWriter, EncodedPngGivesBackEveryPixel)
