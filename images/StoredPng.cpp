@@ -44,7 +44,9 @@ bool ChunksAreWhole(ByteView png)
 
 bool PngWritableAsStored(ByteView png)
 {
-    return IsPng(png) && ChunksAreWhole(png) && DecodePngRows(png, [](int, int) {}, [](const uint8_t*) {});
+    // Not decoded: inflating every stored picture to check it would cost more than the export
+    // itself, and a picture whose chunks are whole is the author's to keep, as icotool keeps it.
+    return IsPng(png) && ChunksAreWhole(png);
 }
 
 } // namespace brisvane

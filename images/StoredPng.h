@@ -4,8 +4,8 @@
 
 namespace brisvane {
 
-// True when `png` starts with the signature and IHDR, every chunk up to IEND is whole with its
-// CRC right, and our decoder gives every row: a file no reader of ours would refuse. Its colour
+// True when `png` starts with the signature and IHDR and every chunk up to IEND is whole with its
+// CRC right. Its image data is not inflated to see whether it decodes. Its colour
 // type, depth, interlacing and ancillary chunks are the author's and are not asked about; bytes
 // after IEND are not looked at.
 bool PngWritableAsStored(ByteView png);

@@ -42,7 +42,7 @@ std::vector<StoredCase> StoredCases()
         {"bytes_after_iend", trailing, true},
         {"ancillary_crc_wrong", text, false},
         {"image_data_crc_wrong", data, false},
-        {"image_data_does_not_inflate", WithUndecodableImageData(Palette), false},
+        {"image_data_does_not_inflate", WithUndecodableImageData(Palette), true},
         {"cut_within_iend", cut, false},
         {"no_signature", signature, false},
     };

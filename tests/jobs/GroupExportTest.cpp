@@ -417,16 +417,15 @@ TEST_P(StoredPngExport, PngAtItsOwnSizeIsWrittenAsStored)
 INSTANTIATE_TEST_SUITE_P(Layouts, StoredPngExport, ::testing::ValuesIn(StoredPngCases),
                          [](const ::testing::TestParamInfo<StoredPngCase>& info) { return std::string(info.param.name); });
 
-// A stored PNG whose chunks are whole but whose image data does not decode is never written: the
-// choice goes on to the bitmap. One with a damaged text chunk still decodes, as ever, and is made
-// anew as RGBA.
-TEST_F(GroupExportTest, StoredPngThatIsNotSoundIsNotWrittenAsStored)
+// A stored PNG is judged by its chunks, not decoded: one whose chunks are whole is written as
+// stored even when its image data does not inflate, as icotool writes it. One with a damaged text
+// chunk still decodes, as ever, and is made anew as RGBA.
+TEST_F(GroupExportTest, StoredPngIsJudgedByItsChunks)
 {
-    const Bytes png = MakePng(24, 24, Argb);
-    const auto undecodable = GroupOf(MakeIco({Entry(Dib16, 1, 16, 16, 0, 4), Entry(WithUndecodableImageData(png), 2, 24, 24)}));
-    ASSERT_TRUE(undecodable);
-    const Bytes fallback = *ExportGroup(*undecodable, {ExportKind::Png, 0});
-    EXPECT_EQ(ReadPngSize(ByteView(fallback.data(), fallback.size()))->width, 16);
+    const Bytes undecodable = WithUndecodableImageData(MakePng(24, 24, Argb));
+    const auto whole = GroupOf(MakeIco({Entry(Dib16, 1, 16, 16, 0, 4), Entry(undecodable, 2, 24, 24)}));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*ExportGroup(*whole, {ExportKind::Png, 0}), undecodable);
 
     Bytes text = MakePngOfLayout(24, 24, {3, 4, false});
     text[std::string(text.begin(), text.end()).find("tEXt") + 4] ^= 1;
