@@ -62,9 +62,10 @@ const char* const Exports =
     "                         save each icon group whole as DIR/BASE$i.ico: every image\n"
     "                         as stored (PNG images too), in group order\n"
     "  extract FILE --png [--size N] [-o DIR], extract-tree DIR --png [--size N] [-o DIR]\n"
-    "                         save each group as DIR/BASE$i.png (RGBA, 8 bits a channel):\n"
-    "                         its largest image, or N x N (1 to 1024) from the image\n"
-    "                         closest above it\n"
+    "                         save each group as DIR/BASE$i.png: its largest image, or\n"
+    "                         N x N (1 to 1024) from the image closest above it; a stored\n"
+    "                         PNG of that size as stored, other pictures made as RGBA,\n"
+    "                         8 bits a channel\n"
     "  list FILE --json       describe every group as JSON: name, language, images,\n"
     "                         and every language with its own images\n"
     "  extract app.dll --png --size 48 --group MAINICON --lang 1033 -o out\n"
@@ -92,9 +93,10 @@ const char* const Cursors =
 const char* const Thumbnails =
     "File-manager thumbnails:\n"
     "  thumbnail [-s SIZE] INPUT OUTPUT\n"
-    "                         write the first icon of INPUT as an RGBA PNG no larger than\n"
-    "                         SIZE (default 128): the smallest image at least SIZE, scaled\n"
-    "                         down, else the largest at its own size; exits 1 and writes\n"
+    "                         write the first icon of INPUT as a PNG no larger than SIZE\n"
+    "                         (default 128): the smallest image at least SIZE, scaled\n"
+    "                         down (RGBA, 8 bits a channel), else the largest at its own\n"
+    "                         size (a stored PNG as stored); exits 1 and writes\n"
     "                         nothing when INPUT has no readable icon; OUTPUT \"-\" is\n"
     "                         standard output (never a terminal), INPUT \"-\" standard input\n";
 

@@ -3,6 +3,7 @@
 #include "images/FullColorDecoder.h"
 #include "images/PngDecoder.h"
 #include "images/PngWriter.h"
+#include "images/StoredPng.h"
 
 namespace brisvane {
 
@@ -47,20 +48,16 @@ PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, 
         }
         const IconBlockInfo& info = *candidates[*chosen];
         const bool ownSize = rule.atOwnSize(info);
-        // Decoding and encoding a 256 x 256 picture again costs far more than all the rest; a PNG
-        // is read out of the file once, for the copy and the decoding alike.
         std::optional<RgbaImage> image;
         if (info.isPng && (ownSize || deferDecoding)) {
-            std::vector<uint8_t> stored = PngBytes(block);
-            const ByteView bytes(stored.data(), stored.size());
-            if (ownSize) {
-                if (auto asStored = CriticalChunksOfRgbaPng(bytes))
-                    return {std::move(asStored), std::nullopt, key, false, std::move(failed)};
-            }
+            // Checking or decoding a 256 x 256 PNG costs far more than all the rest; its bytes are
+            // read out of the file once, for the copy and the decoding alike.
+            PictureJob job{PngBytes(block), ownSize ? nullptr : rule.fit, false};
+            job.asStored = ownSize && job.stored.size() == block.StoredSize();
             if (deferDecoding)
-                return {std::nullopt, PictureJob{std::move(stored), ownSize ? nullptr : rule.fit}, key, false,
-                        std::move(failed)};
-            image = DecodePngRgba(bytes);
+                return {std::nullopt, std::move(job), key, false, std::move(failed)};
+            if (auto bytes = RunPictureJob(std::move(job)))
+                return {std::move(bytes), std::nullopt, key, false, std::move(failed)};
         } else if (info.isPng) {
             // Fitted as it decodes, straight from the file: neither the stored bytes nor the
             // whole picture is held.
@@ -79,9 +76,12 @@ PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, 
     }
 }
 
-std::optional<std::vector<uint8_t>> RunPictureJob(const PictureJob& job)
+std::optional<std::vector<uint8_t>> RunPictureJob(PictureJob job)
 {
     const ByteView stored(job.stored.data(), job.stored.size());
+    if (job.asStored && PngWritableAsStored(stored))
+        return std::move(job.stored);
+    // A PNG with a damaged ancillary chunk still decodes, as it always did, and is made anew.
     const auto image = job.fit ? DecodeFittedPng(stored, job.fit) : DecodePngRgba(stored);
     if (!image)
         return std::nullopt;

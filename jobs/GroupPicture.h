@@ -1,6 +1,6 @@
 #pragma once
-// One picture of an icon group as an RGBA PNG, made by a rule: which image, whether it is written
-// at its own size, and how it is fitted otherwise. The PNG export and the thumbnails share it.
+// One picture of an icon group as a PNG, made by a rule: which image, whether it is written at its
+// own size, and how it is fitted otherwise. The PNG export and the thumbnails share it.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,11 +19,12 @@ struct PictureRule {
     FitForSize fit; // for an image not written at its own size
 };
 
-// A stored PNG that must be decoded and encoded again: the slow part of a picture, which needs
+// A stored PNG to check, or to decode and encode again: the slow part of a picture, which needs
 // nothing of the source file any more and so can be made anywhere.
 struct PictureJob {
     std::vector<uint8_t> stored;
     FitForSize fit; // empty: written at its own size
+    bool asStored = false; // at its own size and read whole: written as stored when it is sound
 };
 
 // The picture's bytes, nothing to make it of, or (when deferring) the job that makes the bytes;
@@ -41,15 +42,16 @@ struct PreparedPicture {
 enum class EarlierPicture { None, Made, Failed };
 using EarlierPictures = std::function<EarlierPicture(const BlockKey&)>;
 
-// The images are described (once per block of the file), not decoded; the chosen one is copied
-// when it is a stored RGBA PNG at its own size, else decoded, fitted where it must be (a PNG as
-// its rows decode), and encoded. An image that does not decode, now or for an earlier group, is passed over and the
+// The images are described (once per block of the file), not decoded; the chosen one is written as
+// stored when it is a PNG at its own size that PngWritableAsStored passes, whatever its colour
+// type; else it is decoded, fitted where it must be (a PNG as its rows decode), and encoded as
+// 8-bit RGBA. An image that does not decode, now or for an earlier group, is passed over and the
 // choice made again. A group of more than MaxGroupEntries entries has nothing to make it of.
 PreparedPicture PreparePicture(const IconGroup& group, const PictureRule& rule, bool deferDecoding,
                                const EarlierPictures& earlier = {});
 
 // Nothing when the PNG does not decode: the choice then goes on without it, from the group.
-std::optional<std::vector<uint8_t>> RunPictureJob(const PictureJob& job);
+std::optional<std::vector<uint8_t>> RunPictureJob(PictureJob job);
 
 // The whole job at once; nothing when no image of the group decodes.
 inline std::optional<std::vector<uint8_t>> GroupPicture(const IconGroup& group, const PictureRule& rule)

@@ -1,5 +1,5 @@
 #pragma once
-// The PNG export's helper thread: decoding and encoding stored PNGs beside the main loop.
+// The PNG export's helper thread: checking, decoding and encoding stored PNGs beside the main loop.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,7 +38,7 @@ public:
 
     std::future<std::optional<std::vector<uint8_t>>> Submit(PictureJob job)
     {
-        PngTask task([job = std::move(job)] { return RunPictureJob(job); });
+        PngTask task([job = std::move(job)]() mutable { return RunPictureJob(std::move(job)); });
         auto result = task.get_future();
         {
             const std::lock_guard<std::mutex> lock(mutex_);

@@ -114,11 +114,26 @@ TEST(CliCursors, CursorGroupsBecomeCursorFilesWithTheirHotspots)
     EXPECT_TRUE(std::ifstream(folder / "o/lib$1.cur").good()); // ARROW, by name
 }
 
+// A cursor whose image is a stored palette PNG with a text chunk, alone and as an animation's frame.
+const Bytes PalettePng = MakePngOfLayout(24, 24, {3, 4, false});
+
+Bytes PngCursorLibrary()
+{
+    const CursorEntry png{PalettePng, 3, 4, 1, 24, 24, 32};
+    PeOptions options;
+    options.cursorGroups = {{FixtureName{100, {}}, {png}}};
+    options.resources = {{21, FixtureName{7, {}}, MakeAni({{MakeCur({png})}, {}})}};
+    return MakePe({}, options).bytes;
+}
+
 // --png takes a cursor group's largest image (or --size N), an animation's frame shown first: the
 // first step's frame, whatever the frames' stored order; --animated --original, the file as stored.
+// A stored PNG at its own size is written as stored.
 TEST(CliCursors, PngsAndAnimationsAsStored)
 {
     TestFolder folder;
+    WriteFile(folder / "pnglib.dll", PngCursorLibrary());
+    WriteFile(folder / "png.ani", MakeAni({{MakeCur({{PalettePng, 3, 4, 1, 24, 24, 32}})}, {}}));
     WriteFile(folder / "lib.dll", CursorLibrary());
     WriteFile(folder / "seq.ani", MakeAni(Frames({2, 0})));
     WriteFile(folder / "plain.ani", MakeAni(Frames()));
@@ -141,6 +156,10 @@ TEST(CliCursors, PngsAndAnimationsAsStored)
         {{"extract", "--original", "plain.ani"}, "plain$0.ani", 0, MakeAni(Frames())},
         {{"thumbnail", "seq.ani", "t.png"}, "t.png", 48, {}},
         {{"thumbnail", "-s", "24", "p.cur", "t.png"}, "t.png", 24, {}},
+        {{"extract", "--cursors", "--png", "pnglib.dll"}, "pnglib$0.png", 0, PalettePng},
+        {{"extract", "--animated", "--png", "pnglib.dll"}, "pnglib$0.png", 0, PalettePng},
+        {{"extract", "--png", "png.ani"}, "png$0.png", 0, PalettePng},
+        {{"thumbnail", "png.ani", "t.png"}, "t.png", 0, PalettePng},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CommandLine(c.args));

@@ -54,6 +54,9 @@ void PutEntrySize(Bytes& file, size_t entry, uint32_t size)
 
 const Bytes Picture = MakePng(48, 48, [](int x, int y) { return Disc(48, x, y); });
 
+// A bare PNG of a layout icons store besides 8-bit RGBA, with a text chunk: written as stored.
+const Bytes PalettePicture = MakePngOfLayout(24, 24, {3, 8, true});
+
 const Bytes Stated = SolidDib(32, 4, {255, 0, 0}); // the bitmap the short entries state 8 bytes for
 
 // Icon and cursor files whose first entry states 8 bytes for Stated; a 16 x 16 image follows it.
@@ -139,6 +142,7 @@ std::vector<InputFile> Inputs()
         {"rows-short.ico", rowsShort},
         {"compressed.ico", compressed},
         {"picture.png", Picture},
+        {"palette.png", PalettePicture},
         {"tree/picture.png", Picture},
         {"tree/favicon.ICO", Picture},
         {"tree/shot.exe", Picture},
@@ -302,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "picture$0.ico",
                     [](const Bytes& ico) { EXPECT_EQ(ico, IconFileOf(1, {{{48, 48, 0, 0, 1, 0, 32, 0}, Picture}})); }},
         LenientCase{"thumbnail", {"thumbnail", "-s", "48", "picture.png", "o/t.png"}, 0, "", "", "t.png", ClearOffTheDisc},
+        LenientCase{"extract_png_as_stored", {"extract", "--png", "palette.png", "-o", "o"}, 0, "palette.png" + Written1,
+                    "", "palette$0.png", [](const Bytes& png) { EXPECT_EQ(png, PalettePicture); }},
+        LenientCase{"extract_png_to_stdout_as_stored", {"extract", "--png", "--group", "1", "palette.png", "-o", "-"}, 0,
+                    std::string(PalettePicture.begin(), PalettePicture.end()), "", "", {}},
+        LenientCase{"thumbnail_as_stored", {"thumbnail", "-s", "48", "palette.png", "o/t.png"}, 0, "", "", "t.png",
+                    [](const Bytes& png) { EXPECT_EQ(png, PalettePicture); }},
         LenientCase{"tree_by_ico_name", {"extract-tree", "--any-name", "tree", "-o", "o"}, 0,
                     "tree: 3 files scanned, 3 read by content, 2 not Windows executables or icon files, 1 with icons, 1 "
                     "icons written, 0 replaced an earlier one of this run, 0 saves failed, 0 unreadable\n"

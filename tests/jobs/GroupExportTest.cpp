@@ -17,6 +17,7 @@
 #include "jobs/GroupExport.h"
 #include "jobs/GroupJson.h"
 #include "jobs/ImageChoice.h"
+#include "jobs/Thumbnail.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 
@@ -356,25 +357,83 @@ TEST_F(GroupExportTest, PngExportChoosesAndFits)
     EXPECT_EQ(DecodedRgba(up), FitIntoSquare(*DecodeFullColor(*group->images[1].block), 64).rgba);
 }
 
-// A stored RGBA PNG is written with its image chunks only; a gAMA chunk does not survive.
-TEST(PngWriter, StoredRgbaPngKeepsItsSamplesWithoutAncillaryChunks)
+// --- Stored PNGs written as stored -----------------------------------------------------------
+
+struct StoredPngCase {
+    const char* name;
+    PngLayout layout;
+};
+
+const StoredPngCase StoredPngCases[] = {
+    {"palette_4_bits_with_trns", {3, 4, false}},
+    {"palette_8_bits_interlaced", {3, 8, true}},
+    {"rgba_16_bits", {6, 16, false}},
+    {"rgba_8_bits_interlaced", {6, 8, true}},
+    {"grey_alpha_8_bits", {4, 8, false}},
+    {"grey_1_bit_interlaced", {0, 1, true}},
+    {"rgb_16_bits_interlaced", {2, 16, true}},
+    {"rgba_8_bits", {6, 8, false}},
+};
+
+void PrintTo(const StoredPngCase& c, std::ostream* out)
 {
-    Bytes png = MakePng(3, 2, [](int x, int y) { return 0x80000000u | static_cast<uint32_t>(x * 40 + y); });
-    const Bytes gama{0, 0, 0, 4, 'g', 'A', 'M', 'A', 0, 0, 0xB1, 0x8F, 0x0B, 0xFC, 0x61, 0x05};
-    png.insert(png.begin() + 33, gama.begin(), gama.end()); // after the signature and IHDR
-    const auto kept = CriticalChunksOfRgbaPng(ByteView(png.data(), png.size()));
-    ASSERT_TRUE(kept);
-    const std::string text(kept->begin(), kept->end());
-    EXPECT_EQ(text.find("gAMA"), std::string::npos);
-    EXPECT_EQ(text.find("sRGB"), std::string::npos); // libpng's writer adds one
-    EXPECT_NE(text.find("IDAT"), std::string::npos);
-    // A damaged chunk is not copied.
-    Bytes damaged = png;
-    damaged[damaged.size() - 20] ^= 1; // inside the image data
-    EXPECT_FALSE(CriticalChunksOfRgbaPng(ByteView(damaged.data(), damaged.size())));
-    EXPECT_EQ(DecodedRgba(*kept), DecodedRgba(png));
-    const RgbaImage image{3, 2, DecodedRgba(png)};
-    EXPECT_EQ(DecodedRgba(EncodePng(image)), image.rgba);
+    *out << c.name;
+}
+
+class StoredPngExport : public GroupExportTest, public ::testing::WithParamInterface<StoredPngCase> {};
+
+// The colour type, 8-bit RGBA in the header's bytes 24 and 25.
+bool IsRgba8(const Bytes& png)
+{
+    return png.size() > 25 && png[24] == 8 && png[25] == 6;
+}
+
+// A stored PNG taken at its own size comes out byte for byte, chunks and all, by every way a
+// picture is made of one group: alone, over a whole file (checked beside the loop), as a
+// thumbnail that is not scaled. Scaled, or a bitmap image, it is made anew as 8-bit RGBA.
+TEST_P(StoredPngExport, PngAtItsOwnSizeIsWrittenAsStored)
+{
+    const Bytes png = MakePngOfLayout(24, 24, GetParam().layout);
+    const auto group = GroupOf(MakePe({{FixtureName{1, {}}, {Entry(Dib16, 1, 16, 16, 0, 4), Entry(png, 2, 24, 24)}}}).bytes);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(*ExportGroup(*group, {ExportKind::Png, 0}), png);
+    EXPECT_EQ(*ExportGroup(*group, {ExportKind::Png, 24}), png);
+    EXPECT_EQ(*GroupThumbnail(*group, 24), png);
+    EXPECT_EQ(*GroupThumbnail(*group, 128), png); // never enlarged
+    const std::string path = folder / "source.bin";
+    ExportGroupsOfFile(source, path, 1, folder.path(), "g", {ExportKind::Png, 0}, {});
+    EXPECT_EQ(ReadFile(ExportFileName(folder.path(), "g", 0, ExportKind::Png)), png);
+
+    const RgbaImage stored = *DecodePngRgba(ByteView(png.data(), png.size()));
+    for (const Bytes& made : {*ExportGroup(*group, {ExportKind::Png, 20}), *GroupThumbnail(*group, 20)}) {
+        EXPECT_TRUE(IsRgba8(made));
+        EXPECT_EQ(DecodedRgba(made), FitIntoSquare(stored, 20).rgba);
+    }
+    const Bytes bitmap = *ExportGroup(*group, {ExportKind::Png, 16});
+    EXPECT_TRUE(IsRgba8(bitmap));
+    EXPECT_EQ(DecodedRgba(bitmap), DecodeFullColor(*group->images[0].block)->rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StoredPngExport, ::testing::ValuesIn(StoredPngCases),
+                         [](const ::testing::TestParamInfo<StoredPngCase>& info) { return std::string(info.param.name); });
+
+// A stored PNG is judged by its chunks, not decoded: one whose chunks are whole is written as
+// stored even when its image data does not inflate, as icotool writes it. One with a damaged text
+// chunk still decodes, as ever, and is made anew as RGBA.
+TEST_F(GroupExportTest, StoredPngIsJudgedByItsChunks)
+{
+    const Bytes undecodable = WithUndecodableImageData(MakePng(24, 24, Argb));
+    const auto whole = GroupOf(MakeIco({Entry(Dib16, 1, 16, 16, 0, 4), Entry(undecodable, 2, 24, 24)}));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*ExportGroup(*whole, {ExportKind::Png, 0}), undecodable);
+
+    Bytes text = MakePngOfLayout(24, 24, {3, 4, false});
+    text[std::string(text.begin(), text.end()).find("tEXt") + 4] ^= 1;
+    const auto damaged = GroupOf(MakeIco({Entry(Dib16, 1, 16, 16, 0, 4), Entry(text, 2, 24, 24)}));
+    ASSERT_TRUE(damaged);
+    const Bytes made = *ExportGroup(*damaged, {ExportKind::Png, 0});
+    EXPECT_TRUE(IsRgba8(made));
+    EXPECT_EQ(DecodedRgba(made), DecodePngRgba(ByteView(text.data(), text.size()))->rgba);
 }
 
 // Every byte of every pixel comes back from the writer: odd widths, single rows and columns,

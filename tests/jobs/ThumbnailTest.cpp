@@ -154,13 +154,13 @@ TEST_F(ThumbnailTest, ExecutablesShowTheirFirstGroup)
     }
 }
 
-// A stored RGBA PNG taken at its own size is passed on without decoding: same chunks, same data.
-TEST_F(ThumbnailTest, StoredRgbaPngAtItsOwnSizeIsPassedOn)
+// A stored PNG taken at its own size is passed on as stored.
+TEST_F(ThumbnailTest, StoredPngAtItsOwnSizeIsPassedOn)
 {
     const Bytes png = MakePng(40, 40, [](int x, int) { return x < 20 ? 0x80FF0000u : 0xFF00FF00u; });
     const auto thumbnail = ThumbnailOf(MakeIco({Entry(png, 1, 40, 40)}), 128);
     ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(*thumbnail, *CriticalChunksOfRgbaPng(ByteView(png.data(), png.size())));
+    EXPECT_EQ(*thumbnail, png);
 }
 
 TEST_F(ThumbnailTest, NoReadableIconGivesNothing)
