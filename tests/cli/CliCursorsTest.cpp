@@ -37,6 +37,14 @@ AniContents Frames(std::vector<uint32_t> sequence = {})
     return form;
 }
 
+// One frame, shown alone.
+AniContents OneFrame(Bytes frame)
+{
+    AniContents form;
+    form.frames = {std::move(frame)};
+    return form;
+}
+
 const std::vector<CursorEntry> Pointer = {Cursor(1, 32, 5, 6), Cursor(2, 48, 24, 25, {255, 255, 255})};
 
 PeOptions CursorOptions()
@@ -122,7 +130,7 @@ Bytes PngCursorLibrary()
     const CursorEntry png{PalettePng, 3, 4, 1, 24, 24, 32};
     PeOptions options;
     options.cursorGroups = {{FixtureName{100, {}}, {png}}};
-    options.resources = {{21, FixtureName{7, {}}, MakeAni({{MakeCur({png})}, {}})}};
+    options.resources = {{21, FixtureName{7, {}}, MakeAni(OneFrame(MakeCur({png})))}};
     return MakePe({}, options).bytes;
 }
 
@@ -133,7 +141,7 @@ TEST(CliCursors, PngsAndAnimationsAsStored)
 {
     TestFolder folder;
     WriteFile(folder / "pnglib.dll", PngCursorLibrary());
-    WriteFile(folder / "png.ani", MakeAni({{MakeCur({{PalettePng, 3, 4, 1, 24, 24, 32}})}, {}}));
+    WriteFile(folder / "png.ani", MakeAni(OneFrame(MakeCur({{PalettePng, 3, 4, 1, 24, 24, 32}}))));
     WriteFile(folder / "lib.dll", CursorLibrary());
     WriteFile(folder / "seq.ani", MakeAni(Frames({2, 0})));
     WriteFile(folder / "plain.ani", MakeAni(Frames()));

@@ -380,7 +380,7 @@ void PrintTo(const StoredPngCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class StoredPngExport : public GroupExportTest, public ::testing::WithParamInterface<StoredPngCase> {};
+class StoredExport : public GroupExportTest, public ::testing::WithParamInterface<StoredPngCase> {};
 
 // The colour type, 8-bit RGBA in the header's bytes 24 and 25.
 bool IsRgba8(const Bytes& png)
@@ -391,7 +391,7 @@ bool IsRgba8(const Bytes& png)
 // A stored PNG taken at its own size comes out byte for byte, chunks and all, by every way a
 // picture is made of one group: alone, over a whole file (checked beside the loop), as a
 // thumbnail that is not scaled. Scaled, or a bitmap image, it is made anew as 8-bit RGBA.
-TEST_P(StoredPngExport, PngAtItsOwnSizeIsWrittenAsStored)
+TEST_P(StoredExport, KeepsItsBytes)
 {
     const Bytes png = MakePngOfLayout(24, 24, GetParam().layout);
     const auto group = GroupOf(MakePe({{FixtureName{1, {}}, {Entry(Dib16, 1, 16, 16, 0, 4), Entry(png, 2, 24, 24)}}}).bytes);
@@ -414,7 +414,7 @@ TEST_P(StoredPngExport, PngAtItsOwnSizeIsWrittenAsStored)
     EXPECT_EQ(DecodedRgba(bitmap), DecodeFullColor(*group->images[0].block)->rgba);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, StoredPngExport, ::testing::ValuesIn(StoredPngCases),
+INSTANTIATE_TEST_SUITE_P(Png, StoredExport, ::testing::ValuesIn(StoredPngCases),
                          [](const ::testing::TestParamInfo<StoredPngCase>& info) { return std::string(info.param.name); });
 
 // A stored PNG is judged by its chunks, not decoded: one whose chunks are whole is written as
