@@ -1,7 +1,6 @@
 #include "UnMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -144,7 +143,8 @@ void TFrmMain::N8Click()
 {
     Guarded([&] {
         const platform::OpenFileRequest OpenDialog1{QString::fromUtf8(OpenDialog1Title),
-                                                    QString::fromUtf8(OpenDialog1Filter), 1, QDir::currentPath(),
+                                                    QString::fromUtf8(OpenDialog1Filter), 1,
+                                                    Shown(services_.folders.OpenFolder(Form2->Directory())),
                                                     QString(), QString()};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog1);
         if (!chosen)
