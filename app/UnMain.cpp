@@ -82,11 +82,14 @@ QString Shown(const std::string& path)
 
 template <typename Body> void TFrmMain::Guarded(Body&& body)
 {
+    ++handlersRunning_;
     try {
         body();
     } catch (const std::exception& failure) {
         ShowException(services_.boxes, this, failure);
     }
+    if (--handlersRunning_ == 0 && OnIdle)
+        OnIdle();
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
