@@ -74,9 +74,9 @@ bool RefuseOutputOverInput(const std::string& output, const std::string& word)
 void ReportEnding(const FailureSubject& subject, const std::exception& failure)
 {
     if (subject.Path())
-        ReportFailure(*subject.Path(), FailureMessage(failure));
+        ReportFailure(*subject.Path(), FailureReport(failure));
     else
-        std::cerr << "brisvane-cli: " << FailureMessage(failure) << '\n';
+        std::cerr << "brisvane-cli: " << FailureReport(failure) << '\n';
 }
 
 int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,

@@ -23,6 +23,12 @@ std::string What(bool animations)
     return animations ? "animation" : "cursor group";
 }
 
+// What a line about one of them calls it, as "icon" names an icon group.
+const char* Kind(bool animations)
+{
+    return animations ? "animation" : "cursor";
+}
+
 } // namespace
 
 std::unique_ptr<FileCursors> CursorInput(const CommandLine& line, IconSource& source, const CommandInput& input,
@@ -50,6 +56,11 @@ std::unique_ptr<FileCursors> CursorInput(const CommandLine& line, IconSource& so
     }
     animations = asked ? line.animated : cursors->Kind() == CursorFileKind::AnimatedFile;
     return cursors;
+}
+
+void ReportCursorFile(const CommandInput& input, bool animations, const std::string& readBy)
+{
+    ReportFailure(input.Name(), std::string(animations ? "animated cursor" : "cursor") + " file: " + readBy);
 }
 
 std::optional<std::vector<int>> SelectCursors(const FileCursors& cursors, bool animations, const CommandInput& input,
@@ -80,7 +91,7 @@ IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std
                           const std::string& file, RunOutputs& outputs, SaveCounts& counts,
                           const std::function<void()>& beforeMessage)
 {
-    IconLines lines(file, outputs.Verbose(), beforeMessage);
+    IconLines lines(file, outputs.Verbose(), beforeMessage, Kind(animations));
     ExportHooks hooks;
     auto nothingSaved = [&](int index, const std::string& what) {
         ++counts.unreadable;
@@ -105,8 +116,7 @@ int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool ani
     const std::string& file = input.Name();
     if (!line.exportAs) {
         // Reached for a cursor or animated cursor file given to the 16-colour extraction.
-        ReportFailure(file, std::string(animations ? "animated cursor" : "cursor") +
-                                " file: extract it with --png or --original");
+        ReportCursorFile(input, animations, "extract it with --png or --original");
         return ExitFailed;
     }
     const auto chosen = SelectCursors(cursors, animations, input, line);
@@ -134,13 +144,13 @@ int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cu
     const int index = chosen->front();
     std::optional<std::vector<uint8_t>> bytes;
     if (animations) {
-        if (const auto animation = cursors.Animation(index))
-            bytes = ExportAnimation(cursors, *animation, *line.exportAs);
+        if (cursors.IsAnimation(index))
+            bytes = ExportAnimation(cursors, index, *line.exportAs);
     } else if (const auto cursor = cursors.Group(index); cursor && !cursor->group.refusedCount) {
         bytes = ExportCursor(*cursor, *line.exportAs);
     }
     if (!bytes) {
-        ReportFailure(input.Name(), What(animations) + " " + std::to_string(index) + ": nothing to write");
+        ReportFailure(input.Name(), std::string(Kind(animations)) + " " + std::to_string(index) + ": nothing to write");
         return ExitFailed;
     }
     WriteStandardOutput(bytes->data(), bytes->size());
@@ -154,7 +164,7 @@ std::string ListCursorsJson(const FileCursors& cursors, bool animations, const s
         const int index = indexes[i];
         out += i ? ",\n " : "\n ";
         if (animations) {
-            out += AnimationJson(index, cursors.AnimationIsIcon(index), cursors.Animation(index));
+            out += AnimationJson(index, cursors.AnimationAt(index), cursors.Animation(index));
         } else {
             out += CursorGroupJson(index, cursors.Group(index));
         }
@@ -165,8 +175,7 @@ std::string ListCursorsJson(const FileCursors& cursors, bool animations, const s
 std::optional<std::vector<uint8_t>> CursorThumbnail(const FileCursors& cursors, bool animations, int index, int size)
 {
     if (animations) {
-        const auto animation = cursors.Animation(index);
-        const CursorGroup* frame = animation ? FirstShownFrame(animation->animation) : nullptr;
+        const auto frame = cursors.FirstShownFrame(index);
         return frame ? GroupThumbnail(frame->group, size) : std::nullopt;
     }
     const auto cursor = cursors.Group(index);

@@ -22,6 +22,10 @@ namespace brisvane::cli {
 std::unique_ptr<FileCursors> CursorInput(const CommandLine& line, IconSource& source, const CommandInput& input,
                                          bool& animations, std::optional<int>& refused);
 
+// "FILE: cursor file: READBY" (or "animated cursor file"), for a command that does not take such
+// a file as it is: what the file is and which option reads it.
+void ReportCursorFile(const CommandInput& input, bool animations, const std::string& readBy);
+
 // The chosen indexes, as SelectGroups chooses icon groups; nothing after saying why.
 std::optional<std::vector<int>> SelectCursors(const FileCursors& cursors, bool animations, const CommandInput& input,
                                               const CommandLine& line);

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "Commands.h"
@@ -29,7 +30,7 @@ void ReportUnopenable(TreeRun& run, const std::string& currentDir, const SearchR
     const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
     struct stat info;
     if (StatLocation(file, info) && S_ISREG(info.st_mode) && !PositionalFile::Open(file))
-        run.Unreadable(file.path, EFOpenError(file.path).what());
+        run.Unreadable(file.path, FailureReport(EFOpenError(file.path, errno)));
 }
 
 } // namespace
@@ -56,7 +57,7 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     // What the action just read, from the source's parse of it: no second read.
     const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
         const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
-        const FileKind kind = source.Kind(file);
+        const FileKind kind = source.KindByContent(file);
         if ((kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) &&
             WalkTakesFile(source, file, entry.Name)) {
             ++read;
@@ -104,6 +105,8 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
                     ReportUnopenable(run, currentDir, entry);
                 return;
             }
+            if (!cursors->TakenByContent())
+                return;
             const int count = line.animated ? cursors->AnimationCount() : cursors->GroupCount();
             if (count <= 0)
                 return;

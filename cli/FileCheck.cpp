@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
@@ -14,12 +15,12 @@ void RequireReadableFile(const std::string& path)
     // O_NONBLOCK: a FIFO opens without a writer; the icon source then counts it as empty.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw EFOpenError(path);
+        throw EFOpenError(path, errno);
     struct stat info;
-    const bool folder = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode);
+    const int error = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
     close(fd);
-    if (folder)
-        throw EFOpenError(path);
+    if (error)
+        throw EFOpenError(path, error);
 }
 
 std::optional<std::string> TreeRoot(const std::string& path)

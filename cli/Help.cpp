@@ -30,7 +30,7 @@ const char* const Commands =
     "  convert-tree DIR [-o DIR] [-v] [--keep-going]\n"
     "                         convert every .ico below DIR into the one output folder; stops\n"
     "                         at the first icon that cannot be read unless --keep-going\n"
-    "  list FILE...           print the number of icons, then one line per icon:\n"
+    "  list FILE... [-v]      print the number of icons, then one line per icon:\n"
     "                         index, width, height, bit depth, png or bmp (or none)\n";
 
 const char* const Inputs =

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "CursorCommands.h"
 #include "GroupSelection.h"
+#include "Report.h"
 #include "containers/IconSource.h"
 #include "jobs/GroupJson.h"
 
@@ -25,10 +26,10 @@ std::vector<int> IndexesOf(int count, const std::optional<std::vector<int>>& cho
 
 // The count alone on the first line, then one line per index:
 // index, width, height, bit depth and "png" or "bmp" of the image the icon query takes, or
-// "none" where the file yields no icon for that index. With a choice, the first line counts the
-// chosen groups, and each line keeps its group's index.
+// "none" where the file yields no icon for that index, which `none` collects. With a choice, the
+// first line counts the chosen groups, and each line keeps its group's index.
 std::string ListIcons(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
-                      std::optional<uint16_t> language)
+                      std::optional<uint16_t> language, std::vector<int>& none)
 {
     // A string, not a string stream: a stream that cannot grow sets a flag and drops the rest,
     // where the string throws and the command fails.
@@ -38,11 +39,13 @@ std::string ListIcons(IconSource& source, const std::string& file, const std::op
     out += std::to_string(indexes.size()) + '\n';
     for (const int index : indexes) {
         out += std::to_string(index);
-        if (const auto info = language ? source.DescribeIn(location, index, *language) : source.Describe(file, index))
+        if (const auto info = language ? source.DescribeIn(location, index, *language) : source.Describe(file, index)) {
             out += '\t' + std::to_string(info->width) + '\t' + std::to_string(info->height) + '\t' +
                    std::to_string(info->bitCount) + '\t' + (info->isPng ? "png" : "bmp") + '\n';
-        else
+        } else {
             out += "\tnone\n";
+            none.push_back(index);
+        }
     }
     return out;
 }
@@ -108,36 +111,47 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
         return ExitFailed;
     IconSource source;
     // The plain listing counts icon groups alone; a cursor file's JSON describes its cursor.
-    if (line.json) {
-        bool animations = false;
-        std::optional<int> refused;
-        if (const auto cursors = CursorInput(line, source, *input, animations, refused)) {
-            const auto chosen = SelectCursors(*cursors, animations, *input, line);
-            if (!chosen)
-                return ExitFailed;
-            const std::string listing = ListCursorsJson(*cursors, animations, *chosen);
-            subject.Clear();
-            std::cout << listing;
-            return ExitOk;
+    bool animations = false;
+    std::optional<int> refused;
+    if (const auto cursors = CursorInput(line, source, *input, animations, refused)) {
+        if (!line.json) {
+            ReportCursorFile(*input, animations, "list it with --json");
+            return ExitFailed;
         }
-        if (refused)
-            return *refused;
+        const auto chosen = SelectCursors(*cursors, animations, *input, line);
+        if (!chosen)
+            return ExitFailed;
+        const std::string listing = ListCursorsJson(*cursors, animations, *chosen);
+        subject.Clear();
+        std::cout << listing;
+        return ExitOk;
     }
-    if (const auto refused = RefuseOtherKinds(source, *input))
+    if (refused)
         return *refused;
+    if (const auto other = RefuseOtherKinds(source, *input))
+        return *other;
     const std::string& file = input->ReadPath();
     std::optional<std::vector<int>> chosen;
     if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
         return ExitFailed;
+    std::vector<int> none;
     std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
-                                    : ListIcons(source, file, chosen, line.groups.language);
+                                    : ListIcons(source, file, chosen, line.groups.language, none);
     // A choice is of icon groups; --cursors and --animated list the pointers alone.
     const FileKind kind = source.Kind(FileLocation::Path(file));
     if (line.json && !line.ChoosesGroups() && (kind == FileKind::Pe || kind == FileKind::Ne))
         listing = WithPointers(listing, file);
     subject.Clear();
     std::cout << (line.operands.size() > 1 ? Prefixed(listing, input->Name()) : listing);
-    return ExitOk;
+    if (none.empty())
+        return ExitOk;
+    // An icon counted but not readable fails as it fails extract, after the listing that shows it.
+    std::cout.flush();
+    IconLines lines(input->Name(), line.verbose, {});
+    for (const int index : none)
+        lines.Icon(index, "no readable image");
+    lines.End();
+    return ExitFailed;
 }
 
 } // namespace

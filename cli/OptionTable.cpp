@@ -95,8 +95,10 @@ const std::vector<OptionSpec>& OptionTable()
             .PathValue("path", "the output path is empty")
             .Joined(true, false)
             .Help("the output folder (it must exist), or convert's bitmap"),
-        Row(O::Verbose, "-v", "--verbose", Extracts | Takes(Command::ConvertTree))
-            .Help("list every file written, and every folder not entered"),
+        Row(O::Verbose, "-v", "--verbose",
+            Extracts | Takes(Command::ConvertTree) | Takes(Command::List) | Takes(Command::Thumbnail))
+            .Help("list every file written, and every folder not entered; report every\n"
+                  "                         group of a file, not only the first 20"),
         Row(O::KeepGoing, nullptr, "--keep-going", Takes(Command::ConvertTree)),
         Row(O::Original, nullptr, "--original", Extracts).OutputChoice(O::Png, O::Original),
         Row(O::Png, nullptr, "--png", Extracts).OutputChoice(O::Original, O::Png),

@@ -11,9 +11,11 @@ namespace brisvane::cli {
 
 void ReportFailure(const std::string& path, const std::string& message)
 {
+    // Named at its end, or before the reason the system gave ("Cannot create file PATH: reason").
     const std::string tail = " " + path;
-    const bool named = message.size() >= tail.size() &&
-                       message.compare(message.size() - tail.size(), tail.size(), tail) == 0;
+    const bool named = (message.size() >= tail.size() &&
+                        message.compare(message.size() - tail.size(), tail.size(), tail) == 0) ||
+                       message.find(tail + ": ") != std::string::npos;
     // One write a line: standard error is unbuffered, and a flood of lines costs a write each.
     std::cerr << "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
 }
@@ -23,13 +25,13 @@ void ReportUsageError(const std::string& message)
     std::cerr << "brisvane-cli: " << message << "\nTry 'brisvane-cli --help'.\n";
 }
 
-void ReportIcon(const std::string& file, int index, const std::string& what)
+void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind)
 {
-    std::cerr << "brisvane-cli: " + file + ": icon " + std::to_string(index) + ": " + what + '\n';
+    std::cerr << "brisvane-cli: " + file + ": " + kind + " " + std::to_string(index) + ": " + what + '\n';
 }
 
-IconLines::IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage)
-    : file_(file), all_(all), beforeMessage_(beforeMessage)
+IconLines::IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage, const char* kind)
+    : file_(file), all_(all), beforeMessage_(beforeMessage), kind_(kind)
 {
 }
 
@@ -48,7 +50,7 @@ bool IconLines::Shows()
 void IconLines::Icon(int index, const std::string& what)
 {
     if (Shows())
-        ReportIcon(file_, index, what);
+        ReportIcon(file_, index, what, kind_);
 }
 
 void IconLines::Failure(const std::string& path, const std::string& message)

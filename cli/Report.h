@@ -18,14 +18,15 @@ struct SaveCounts {
 };
 
 // "brisvane-cli: PATH: message" on stderr, or "brisvane-cli: message" when the message already
-// ends with the path ("Cannot open file PATH").
+// names the path ("Cannot open file PATH", "Cannot open file PATH: Is a directory").
 void ReportFailure(const std::string& path, const std::string& message);
 
 // "brisvane-cli: message" and the hint to --help on stderr, for words that cannot work.
 void ReportUsageError(const std::string& message);
 
-// "brisvane-cli: FILE: icon INDEX: what" on stderr, for an icon that leaves nothing to save.
-void ReportIcon(const std::string& file, int index, const std::string& what);
+// "brisvane-cli: FILE: icon INDEX: what" on stderr, for an icon that leaves nothing to save;
+// `kind` names a cursor group ("cursor") or an animation ("animation") instead.
+void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind = "icon");
 
 // Lines about one input file's icons (nothing to save, failed saves) shown before the rest are
 // only counted: a small file can declare a hundred thousand empty groups.
@@ -35,8 +36,9 @@ constexpr long IconLinesPerFile = 20;
 // `all` (-v); End then says "brisvane-cli: FILE: ... and N more (-v lists them all)".
 class IconLines {
 public:
-    // `beforeMessage` clears a progress line.
-    IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage);
+    // `beforeMessage` clears a progress line; `kind` names what the indexes count (ReportIcon).
+    IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage,
+              const char* kind = "icon");
     void Icon(int index, const std::string& what);                     // as ReportIcon
     void Failure(const std::string& path, const std::string& message); // as ReportFailure
     void End();
@@ -47,6 +49,7 @@ private:
     const std::string& file_;
     bool all_;
     std::function<void()> beforeMessage_; // a copy: callers may pass a temporary
+    const char* kind_;
     long shown_ = 0, held_ = 0;
 };
 

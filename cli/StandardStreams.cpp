@@ -1,5 +1,6 @@
 #include "StandardStreams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -140,6 +141,66 @@ bool StandardOutputTakesPicture()
 void WriteStandardOutput(const uint8_t* bytes, size_t size)
 {
     std::cout.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+StandardOutputBuffer::StandardOutputBuffer() : buffer_(64 * 1024), previous_(std::cout.rdbuf(this))
+{
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+StandardOutputBuffer::~StandardOutputBuffer()
+{
+    Drain();
+    std::cout.rdbuf(previous_);
+}
+
+bool StandardOutputBuffer::Put(const char* bytes, size_t size)
+{
+    if (error_)
+        return false;
+    errno = 0;
+    if (!WriteAll(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(bytes), size)) {
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool StandardOutputBuffer::Drain()
+{
+    const size_t held = static_cast<size_t>(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return held == 0 || Put(buffer_.data(), held);
+}
+
+StandardOutputBuffer::int_type StandardOutputBuffer::overflow(int_type c)
+{
+    if (!Drain())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize StandardOutputBuffer::xsputn(const char* bytes, std::streamsize size)
+{
+    const auto room = static_cast<std::streamsize>(epptr() - pptr());
+    if (size <= room) {
+        std::copy_n(bytes, size, pptr());
+        pbump(static_cast<int>(size));
+        return size;
+    }
+    // More than the buffer holds: what it holds first, then the rest in one write.
+    if (!Drain() || !Put(bytes, static_cast<size_t>(size)))
+        return 0;
+    return size;
+}
+
+int StandardOutputBuffer::sync()
+{
+    return Drain() ? 0 : -1;
 }
 
 } // namespace brisvane::cli

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "support/FileLocation.h"
 
@@ -52,5 +54,31 @@ bool StandardOutputTakesPicture();
 
 // Writes the bytes to standard output; main reports it when they do not all get there.
 void WriteStandardOutput(const uint8_t* bytes, size_t size);
+
+// std::cout's buffer while it lives: writes to standard output that keep the reason of the first
+// one that failed, which errno no longer holds once main finds the stream bad.
+class StandardOutputBuffer : public std::streambuf {
+public:
+    StandardOutputBuffer();
+    ~StandardOutputBuffer() override; // gives std::cout its own buffer back
+    StandardOutputBuffer(const StandardOutputBuffer&) = delete;
+    StandardOutputBuffer& operator=(const StandardOutputBuffer&) = delete;
+
+    // The errno of the first write that failed; 0 while none has.
+    int Error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* bytes, std::streamsize size) override;
+    int sync() override;
+
+private:
+    bool Put(const char* bytes, size_t size);
+    bool Drain();
+
+    std::vector<char> buffer_;
+    std::streambuf* previous_;
+    int error_ = 0;
+};
 
 } // namespace brisvane::cli

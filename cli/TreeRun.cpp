@@ -85,7 +85,7 @@ void TreeRun::Handle(const FileAction& file, FileFailures failures, const std::s
         } catch (const std::exception& failure) {
             ++counts_.unreadable;
             progress_.Clear();
-            ReportFailure(path, FailureMessage(failure));
+            ReportFailure(path, FailureReport(failure));
             if (failures == FileFailures::StopTheWalk)
                 throw;
         }

@@ -9,6 +9,7 @@
 #include "Help.h"
 #include "ProcessHeap.h"
 #include "Report.h"
+#include "StandardStreams.h"
 #include "support/Errors.h"
 
 namespace {
@@ -71,13 +72,15 @@ int Run(const std::vector<std::string>& words)
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    StandardOutputBuffer standardOutput;
     // Past a file-size limit a write then fails and is reported, instead of the signal killing us.
     std::signal(SIGXFSZ, SIG_IGN);
     KeepFreedMemory();
     const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
     // Results that never reached standard output (a full disk, a closed pipe) are a failure.
     if (!std::cout.flush()) {
-        std::cerr << "brisvane-cli: standard output: " << brisvane::EWriteError().what() << '\n';
+        std::cerr << "brisvane-cli: standard output: " << brisvane::FailureReport(brisvane::EWriteError(standardOutput.Error()))
+                  << '\n';
         return ExitFailed;
     }
     return status;

@@ -9,10 +9,13 @@
 // file cut short keeps the frames before the cut. Only the first
 // `fram` list at the top level is looked into, and only its own `icon` chunks are frames (a list
 // inside it is passed over), so nesting costs nothing. Every table is sized by the bytes the file
-// holds, never by a count it declares, so the cost follows the file's size.
+// holds, never by a count it declares, so the cost follows the file's size; and a form holding
+// more frames or steps than any real animation is counted, not read (as an icon group above
+// MaxGroupEntries is refused), so describing one costs a bounded amount whatever it holds.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CursorFile.h"
@@ -40,6 +43,11 @@ struct AniFrame {
     std::optional<CursorGroup> images; // nothing: not an icon or cursor file, skipped
 };
 
+// More frames, or steps, than any real animation has (they stop at a few hundred). Empty frame
+// chunks cost 8 bytes each, so a 24 MB file can hold three million of them.
+constexpr uint32_t MaxAnimationFrames = 4096;
+constexpr uint32_t MaxAnimationSteps = 4096;
+
 struct AnimatedCursor {
     AniHeader header;
     // The `icon` chunks in stored order, at most header.frames of them. Frames without AF_ICON
@@ -53,12 +61,29 @@ struct AnimatedCursor {
     std::vector<uint32_t> sequence;
     std::vector<uint32_t> rates;
     uint32_t droppedSteps = 0;
+    // The frames (at most header.frames of them), or else the steps, of a form holding more than
+    // MaxAnimationFrames or MaxAnimationSteps; its frames, sequence and rates are then empty.
+    uint32_t refusedFrames = 0;
+    uint32_t refusedSteps = 0;
 };
+
+// Why an animation is refused ("animation of 200000 frames, above the limit of 4096"), or empty.
+std::string AnimationRefusal(const AnimatedCursor& animation);
 
 // Nothing unless the source starts with a RIFF ACON form holding a whole `anih` chunk. A RIFF
 // size of 0 or past the end of the source is taken as the end of the source. Frames that cannot
 // be read (cut short, lying sizes) are skipped, so nothing is thrown for bytes of the form;
 // EReadError only when the source cannot be read any more.
 std::optional<AnimatedCursor> ReadAnimatedCursor(const std::shared_ptr<const ByteSource>& file);
+
+// Whether ReadAnimatedCursor reads the source as an animated cursor, from its top-level chunks.
+bool IsAnimatedCursor(const ByteSource& file);
+
+// The frame the animation shows first, read alone: the frame of its first step that names a
+// frame the form holds, else its first frame (so the frame ReadAnimatedCursor's first step shows,
+// whatever the limits). Nothing when the source is no animated cursor or that frame is not an
+// icon or cursor file. Only the chunk heads before that frame and the steps before that step are
+// read, and nothing is kept of them, so its cost does not grow with the frames held after it.
+std::optional<CursorGroup> ReadFirstShownFrame(const std::shared_ptr<const ByteSource>& file);
 
 } // namespace brisvane

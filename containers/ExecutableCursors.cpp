@@ -161,6 +161,12 @@ std::optional<CursorGroup> ExecutableCursors::Group(int index) const
     return cursor;
 }
 
+AnimationResource ExecutableCursors::AnimationAt(AnimationType type, int index) const
+{
+    const StoredGroup& stored = Animations(type).at(static_cast<size_t>(index));
+    return AnimationResource{NameOf(stored.nameKey), stored.language, stored.data};
+}
+
 std::optional<StoredAnimation> ExecutableCursors::Animation(AnimationType type, int index) const
 {
     const StoredGroup& stored = Animations(type).at(static_cast<size_t>(index));

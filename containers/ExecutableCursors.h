@@ -30,6 +30,13 @@ struct StoredAnimation {
     FileSpan data; // the resource's bytes in the file, the animated cursor file as stored
 };
 
+// An animated cursor or icon resource as the resource directory gives it, nothing read.
+struct AnimationResource {
+    std::optional<ResourceName> name; // nothing when it lies outside the file
+    uint16_t language = 0;            // the first stored language; 0 for NE
+    FileSpan data;
+};
+
 class ExecutableCursors {
 public:
     // Nothing unless the file is a PE or NE executable with a resource table. Throws EReadError
@@ -51,6 +58,8 @@ public:
     // Animated cursor or icon `index` (below AnimationCount), read as an animated cursor file
     // inside its resource; nothing when it is not one or its name lies outside the file.
     std::optional<StoredAnimation> Animation(AnimationType type, int index) const;
+    // The same resource unread: its name, language and bytes, whatever they hold.
+    AnimationResource AnimationAt(AnimationType type, int index) const;
 
 private:
     explicit ExecutableCursors(std::shared_ptr<const ByteSource> file);

@@ -191,6 +191,17 @@ std::optional<IconGroup> ExecutableGroups::GroupOf(const StoredGroup& stored, st
 
 // --- icon files -------------------------------------------------------------------------------
 
+bool DirectoryHoldsUp(const ByteSource& file)
+{
+    constexpr uint64_t firstEntry = IconDirectoryHeader::Size;
+    uint8_t head[firstEntry + IconFileEntry::Size];
+    if (!file.Has(0, sizeof head) || !file.Read(0, sizeof head, head))
+        return false;
+    const ByteView view(head, sizeof head);
+    return view.U16(IconDirectoryHeader::Reserved) == 0 && view.U16(IconDirectoryHeader::Count) >= 1 &&
+           view.U32(firstEntry + IconFileEntry::ImageOffset) < file.Size();
+}
+
 std::unique_ptr<IconFileIcons> IconFileIcons::Read(std::shared_ptr<const ByteSource> file)
 {
     if (file->U16(IconDirectoryHeader::Type) != IconDirectoryHeader::IconType ||

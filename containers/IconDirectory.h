@@ -19,6 +19,7 @@ namespace brisvane {
 
 // ICONDIR, and GRPICONDIR in an executable: the header both kinds of directory start with.
 namespace IconDirectoryHeader {
+constexpr uint64_t Reserved = 0; // idReserved: 0
 constexpr uint64_t Type = 2;  // idType: 1 for icons
 constexpr uint64_t Count = 4; // idCount
 constexpr uint64_t Size = 6;  // the entries follow
@@ -126,6 +127,12 @@ private:
     // without a complete set of entries.
     mutable std::map<std::pair<uint64_t, uint64_t>, std::optional<uint16_t>> chosenIds_;
 };
+
+// Whether an icon or cursor file's directory holds up when nothing but its content says what the
+// file is (the walks that read every file): its reserved word is 0, it declares an entry, and the
+// first entry's image starts inside the file. The count rule's type word alone takes any file
+// with 01 00 at offset 2. Never throws: a file too short for the first entry does not hold up.
+bool DirectoryHoldsUp(const ByteSource& file);
 
 // An icon file holds one icon: its directory is the group.
 class IconFileIcons : public IconContainer {

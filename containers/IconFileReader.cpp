@@ -1,6 +1,7 @@
 #include "IconFileReader.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "ChooseIconEntry.h"
 #include "IconDirectory.h"
@@ -25,7 +26,7 @@ LoadedIconFile LoadIconFile(const FileLocation& location)
 {
     auto file = PositionalFile::Open(location);
     if (!file)
-        throw EFOpenError(location.path);
+        throw EFOpenError(location.path, errno);
     if (file->Size() < IconDirectoryHeader::Size)
         throw EReadError();
     LoadedIconFile loaded;

@@ -67,6 +67,8 @@ IconIndex IconIndex::Parse(std::shared_ptr<const ByteSource> file)
     }
     if (index.container_)
         index.count_ = index.container_->Count();
+    if (index.kind_ == FileKind::IconFile)
+        index.holdsUp_ = index.barePng_ || DirectoryHoldsUp(*file); // a bare PNG: its name decides
     return index;
 }
 

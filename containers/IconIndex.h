@@ -38,6 +38,10 @@ public:
 
     int Count() const { return count_; }
     FileKind Kind() const { return kind_; }
+    // The kind where nothing but the content says what the file is: an icon file whose directory
+    // does not hold up (DirectoryHoldsUp) is none. A bare PNG stays an icon file here: a walk
+    // takes one by its name (IsBarePng).
+    FileKind KindByContent() const { return kind_ == FileKind::IconFile && !holdsUp_ ? FileKind::None : kind_; }
     // Whether the file is a bare PNG, read as an icon file of that one image.
     bool IsBarePng() const { return barePng_; }
     // The file's size when it was parsed.
@@ -76,6 +80,7 @@ private:
     std::shared_ptr<const IconContainer> container_; // nothing: no icons
     int count_ = 0;
     FileKind kind_ = FileKind::None;
+    bool holdsUp_ = false; // an icon file's directory, by DirectoryHoldsUp; a bare PNG by its name
     bool barePng_ = false;
     uint64_t size_ = 0;
 

@@ -62,6 +62,12 @@ FileKind IconSource::Kind(const FileLocation& file)
     return parsed ? parsed->index.Kind() : FileKind::None;
 }
 
+FileKind IconSource::KindByContent(const FileLocation& file)
+{
+    const Parsed* parsed = ParsedFile(file);
+    return parsed ? parsed->index.KindByContent() : FileKind::None;
+}
+
 bool IconSource::IsBarePng(const FileLocation& file)
 {
     const Parsed* parsed = ParsedFile(file);

@@ -37,6 +37,8 @@ public:
     std::optional<ResourceName> NameAt(const FileLocation& file, int index);
     // What the file's first bytes say it is; none when it cannot be read.
     FileKind Kind(const FileLocation& file);
+    // The same where nothing but the content decides (IconIndex::KindByContent).
+    FileKind KindByContent(const FileLocation& file);
     // Whether it is a bare PNG, which a walk takes only by its name (IconIndex::IsBarePng).
     bool IsBarePng(const FileLocation& file);
     // Whether the file is a regular file that could be opened and looked at.

@@ -1,5 +1,6 @@
 // Arbitrary bytes as an animated cursor file: the chunk walk, the tables, every frame read as an
-// icon or cursor file, and the images of the first frames described and decoded.
+// icon or cursor file, the frame shown first read alone, and the images of the first frames
+// described and decoded.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace brisvane;
-    const auto ani = ReadAnimatedCursor(std::make_shared<MemoryByteSource>(ByteView(data, size)));
+    const auto source = std::make_shared<MemoryByteSource>(ByteView(data, size));
+    const auto ani = ReadAnimatedCursor(source);
+    ReadFirstShownFrame(source);
     if (!ani)
         return 0;
     // Decoding costs more: the first few frames reach every path.

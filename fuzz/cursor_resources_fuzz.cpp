@@ -5,6 +5,7 @@
 
 #include "containers/CursorFile.h"
 #include "containers/ExecutableCursors.h"
+#include "containers/IconDirectory.h"
 #include "images/IconBlockDecoder.h"
 #include "support/Errors.h"
 
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace brisvane;
     const auto source = std::make_shared<MemoryByteSource>(ByteView(data, size));
+    DirectoryHoldsUp(*source);
     try {
         if (const auto cursor = ReadCursorFile(source))
             Decode(*cursor);

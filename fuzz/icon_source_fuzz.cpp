@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace brisvane;
     const auto index = IconIndex::Parse(ByteView(data, size));
+    index.KindByContent();
     // A crafted directory may claim 131070 groups; the first few hundred cover every code path.
     const int count = index.Count() < 512 ? index.Count() : 512;
     for (int i = -1; i <= count; ++i) {

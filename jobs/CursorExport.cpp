@@ -58,12 +58,11 @@ std::optional<std::vector<uint8_t>> ExportCursor(const CursorGroup& cursor, cons
     return ExportGroup(cursor.group, options);
 }
 
-std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, const FileAnimation& animation,
-                                                    const ExportOptions& options)
+std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, int index, const ExportOptions& options)
 {
     if (options.kind == ExportKind::Original)
-        return cursors.Bytes(animation.data);
-    const CursorGroup* frame = FirstShownFrame(animation.animation);
+        return cursors.Bytes(cursors.AnimationAt(index).data);
+    const auto frame = cursors.FirstShownFrame(index);
     return frame ? ExportGroup(frame->group, options) : std::nullopt;
 }
 
@@ -80,13 +79,12 @@ IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const s
         std::optional<std::vector<uint8_t>> bytes;
         try {
             if (animations) {
-                const auto animation = cursors.Animation(index);
-                if (!animation) {
+                if (!cursors.IsAnimation(index)) {
                     if (hooks.unreadable)
                         hooks.unreadable(index, "not an animated cursor");
                     continue;
                 }
-                bytes = ExportAnimation(cursors, *animation, options);
+                bytes = ExportAnimation(cursors, index, options);
             } else {
                 const auto cursor = cursors.Group(index);
                 if (cursor && cursor->group.refusedCount) {
@@ -99,7 +97,7 @@ IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const s
             }
         } catch (const std::exception& failure) {
             if (hooks.unreadable)
-                hooks.unreadable(index, FailureMessage(failure));
+                hooks.unreadable(index, FailureReport(failure));
             continue;
         }
         if (!bytes) {

@@ -24,8 +24,8 @@ std::string CursorExportFileName(const std::string& folder, const std::string& b
 
 // The file written for one cursor group or animation, or nothing when there is nothing to write.
 std::optional<std::vector<uint8_t>> ExportCursor(const CursorGroup& cursor, const ExportOptions& options);
-std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, const FileAnimation& animation,
-                                                    const ExportOptions& options);
+// An animation as stored, or its frame shown first as PNG, read alone.
+std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, int index, const ExportOptions& options);
 
 // Exports the chosen groups (or animations) of `cursors` into `outputFolder`, each under its own
 // index, with the hooks and the bound on bytes written of ExportChosenGroups.

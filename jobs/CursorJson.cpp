@@ -41,25 +41,29 @@ std::string NumbersJson(const std::vector<uint32_t>& numbers)
 
 std::string CursorGroupJson(int index, const std::optional<CursorGroup>& cursor)
 {
-    std::string out = "{\"type\": \"cursor\", \"index\": " + Number(index) + ", \"name\": ";
+    std::string out = "{\"type\": \"cursor\", \"index\": " + Number(index) + ", ";
     if (!cursor)
-        return out + "null, \"language\": null, \"images\": null}";
-    return out + ResourceNameJson(cursor->group.name) + ", \"language\": " + Number(cursor->group.language) +
+        return out + "\"name\": null, \"language\": null, \"images\": null}";
+    return out + NameJson(cursor->group.name) + ", \"language\": " + Number(cursor->group.language) +
            ", \"images\": " + CursorImagesJson(*cursor) + "}";
 }
 
-std::string AnimationJson(int index, bool icon, const std::optional<FileAnimation>& animation)
+std::string AnimationJson(int index, const AnimationEntry& entry, const std::optional<AnimatedCursor>& animation)
 {
-    std::string out = std::string("{\"type\": \"") + (icon ? "animated-icon" : "animated-cursor") +
-                      "\", \"index\": " + Number(index) + ", \"name\": ";
+    std::string out = std::string("{\"type\": \"") + (entry.icon ? "animated-icon" : "animated-cursor") +
+                      "\", \"index\": " + Number(index) + ", " + NameJson(entry.name) +
+                      ", \"language\": " + Number(entry.language);
     if (!animation)
-        return out + "null, \"language\": null, \"frames\": null, \"steps\": null, \"rate\": null, \"sequence\": null, "
-                     "\"rates\": null, \"frameImages\": null, \"skippedFrames\": null, \"droppedSteps\": null}";
-    const AnimatedCursor& ani = animation->animation;
-    out += ResourceNameJson(animation->name) + ", \"language\": " + Number(animation->language) +
-           ", \"frames\": " + Number(ani.header.frames) + ", \"steps\": " + Number(ani.header.steps) +
-           ", \"rate\": " + Number(ani.header.displayRate) + ", \"sequence\": " + NumbersJson(ani.sequence) +
-           ", \"rates\": " + NumbersJson(ani.rates) + ", \"frameImages\": [";
+        return out + ", \"frames\": null, \"steps\": null, \"rate\": null, \"sequence\": null, \"rates\": null, "
+                     "\"frameImages\": null, \"skippedFrames\": null, \"droppedSteps\": null}";
+    const AnimatedCursor& ani = *animation;
+    out += ", \"frames\": " + Number(ani.header.frames) + ", \"steps\": " + Number(ani.header.steps) +
+           ", \"rate\": " + Number(ani.header.displayRate);
+    if (ani.refusedFrames || ani.refusedSteps)
+        return out + ", \"sequence\": null, \"rates\": null, \"frameImages\": null, \"skippedFrames\": null, "
+                     "\"droppedSteps\": null, \"error\": \"" + AnimationRefusal(ani) + "\"}";
+    out += ", \"sequence\": " + NumbersJson(ani.sequence) + ", \"rates\": " + NumbersJson(ani.rates) +
+           ", \"frameImages\": [";
     for (size_t i = 0; i < ani.frames.size(); ++i) {
         out += (i ? ", " : "") + std::string("{\"frame\": ") + Number(static_cast<int64_t>(i)) + ", \"images\": ";
         out += ani.frames[i].images ? CursorImagesJson(*ani.frames[i].images) : "null";

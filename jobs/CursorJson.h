@@ -16,8 +16,9 @@ std::string CursorGroupJson(int index, const std::optional<CursorGroup>& cursor)
 // {"type": "animated-cursor" or "animated-icon", "index", "name", "language", "frames" and
 // "steps" (as the header declares them), "rate" (its display rate, 1/60 s), "sequence" and
 // "rates" (the steps as read), "frameImages": [{"frame", "images"}...] (images null for a frame
-// that is not an icon or cursor file), "skippedFrames", "droppedSteps"}; all but type and index
-// null when the resource is not an animated cursor file.
-std::string AnimationJson(int index, bool icon, const std::optional<FileAnimation>& animation);
+// that is not an icon or cursor file), "skippedFrames", "droppedSteps"}. Name and language come
+// from the entry; the rest is null when `animation` is nothing (not an animated cursor file),
+// and all but frames, steps and rate are null, with an "error", for an animation refused.
+std::string AnimationJson(int index, const AnimationEntry& entry, const std::optional<AnimatedCursor>& animation);
 
 } // namespace brisvane

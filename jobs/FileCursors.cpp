@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "containers/ByteSourceSlice.h"
 #include "support/Errors.h"
 #include "support/PositionalFile.h"
 
@@ -27,11 +28,23 @@ std::unique_ptr<FileCursors> FileCursors::Open(const FileLocation& file)
     if (!source->Read(0, sizeof start, start))
         return nullptr;
     const bool cursorFile = start[0] == 0 && start[1] == 0 && start[2] == CursorFileType && start[3] == 0;
-    if (cursorFile && (cursors->cursorFile_ = ReadCursorFile(source))) {
-        cursors->kind_ = CursorFileKind::CursorFile;
-        return cursors;
+    if (cursorFile) {
+        // A directory cut short is a cursor file whose cursor cannot be read, as an icon file
+        // with one is an icon file whose icon cannot be read.
+        bool cutShort = false;
+        try {
+            cursors->cursorFile_ = ReadCursorFile(source);
+        } catch (const EReadError&) {
+            cutShort = true;
+        }
+        if (cursors->cursorFile_ || cutShort) {
+            cursors->kind_ = CursorFileKind::CursorFile;
+            cursors->holdsUp_ = DirectoryHoldsUp(*source);
+            return cursors;
+        }
     }
-    if (std::equal(start, start + 4, "RIFF") && (cursors->animatedFile_ = ReadAnimatedCursor(source))) {
+    // Its frames are read when asked for: a thumbnail needs one of them.
+    if (std::equal(start, start + 4, "RIFF") && IsAnimatedCursor(*source)) {
         cursors->kind_ = CursorFileKind::AnimatedFile;
         return cursors;
     }
@@ -47,7 +60,7 @@ int FileCursors::GroupCount() const
 {
     if (executable_)
         return executable_->GroupCount();
-    return cursorFile_ ? 1 : 0;
+    return kind_ == CursorFileKind::CursorFile ? 1 : 0;
 }
 
 std::optional<CursorGroup> FileCursors::Group(int index) const
@@ -61,31 +74,51 @@ int FileCursors::AnimationCount() const
 {
     if (executable_)
         return executable_->AnimationCount(AnimationType::Cursor) + executable_->AnimationCount(AnimationType::Icon);
-    return animatedFile_ ? 1 : 0;
+    return kind_ == CursorFileKind::AnimatedFile ? 1 : 0;
 }
 
-bool FileCursors::AnimationIsIcon(int index) const
+AnimationEntry FileCursors::AnimationAt(int index) const
 {
-    return executable_ && index >= executable_->AnimationCount(AnimationType::Cursor);
-}
-
-std::optional<FileAnimation> FileCursors::Animation(int index) const
-{
+    AnimationEntry entry;
     if (!executable_) {
-        if (!animatedFile_)
-            return std::nullopt;
-        FileAnimation whole;
-        whole.name.id = 1;
-        whole.animation = *animatedFile_;
-        whole.data = {0, file_->Size()};
-        return whole;
+        entry.name.id = 1;
+        entry.data = {0, FileSize()};
+        return entry;
     }
     const int cursors = executable_->AnimationCount(AnimationType::Cursor);
-    const bool icon = index >= cursors;
-    auto stored = executable_->Animation(icon ? AnimationType::Icon : AnimationType::Cursor, icon ? index - cursors : index);
-    if (!stored)
-        return std::nullopt;
-    return FileAnimation{std::move(stored->name), stored->language, icon, std::move(stored->animation), stored->data};
+    entry.icon = index >= cursors;
+    AnimationResource stored =
+        executable_->AnimationAt(entry.icon ? AnimationType::Icon : AnimationType::Cursor, entry.icon ? index - cursors : index);
+    if (stored.name)
+        entry.name = std::move(*stored.name);
+    else
+        entry.name.unreadable = true;
+    entry.language = stored.language;
+    entry.data = stored.data;
+    return entry;
+}
+
+std::shared_ptr<const ByteSource> FileCursors::AnimationSource(int index) const
+{
+    if (!executable_)
+        return file_;
+    const FileSpan data = AnimationAt(index).data;
+    return std::make_shared<ByteSourceSlice>(file_, data.offset, data.length);
+}
+
+std::optional<AnimatedCursor> FileCursors::Animation(int index) const
+{
+    return ReadAnimatedCursor(AnimationSource(index));
+}
+
+bool FileCursors::IsAnimation(int index) const
+{
+    return IsAnimatedCursor(*AnimationSource(index));
+}
+
+std::optional<CursorGroup> FileCursors::FirstShownFrame(int index) const
+{
+    return ReadFirstShownFrame(AnimationSource(index));
 }
 
 std::vector<uint8_t> FileCursors::Bytes(const FileSpan& span) const
@@ -93,14 +126,6 @@ std::vector<uint8_t> FileCursors::Bytes(const FileSpan& span) const
     if (span.length > SIZE_MAX)
         throw EReadError();
     return file_->Bytes(span.offset, static_cast<size_t>(span.length));
-}
-
-const CursorGroup* FirstShownFrame(const AnimatedCursor& animation)
-{
-    const size_t frame = animation.sequence.empty() ? 0 : animation.sequence.front();
-    if (frame >= animation.frames.size() || !animation.frames[frame].images)
-        return nullptr;
-    return &*animation.frames[frame].images;
 }
 
 ChosenGroups ChooseCursors(const FileCursors& cursors, bool animations, const GroupChoice& choice)
@@ -113,8 +138,10 @@ ChosenGroups ChooseCursors(const FileCursors& cursors, bool animations, const Gr
         std::optional<ResourceName> name;
         std::optional<uint16_t> language;
         if (animations) {
-            if (const auto animation = cursors.Animation(index))
-                name = animation->name, language = animation->language;
+            AnimationEntry entry = cursors.AnimationAt(index);
+            if (!entry.name.unreadable)
+                name = std::move(entry.name);
+            language = entry.language;
         } else if (const auto group = cursors.Group(index)) {
             name = group->group.name, language = group->group.language;
         }

@@ -19,25 +19,29 @@ namespace brisvane {
 
 enum class CursorFileKind { Executable, CursorFile, AnimatedFile };
 
-struct FileAnimation {
-    ResourceName name;
+// An animation as its resource directory gives it, nothing of it read; an animated cursor file
+// is one named 1, of language 0.
+struct AnimationEntry {
+    ResourceName name;     // unreadable when its string lies outside the file
     uint16_t language = 0;
-    bool icon = false;       // an animated icon resource (RT_ANIICON)
-    AnimatedCursor animation;
-    FileSpan data;           // the animated cursor file as the source stores it
+    bool icon = false;     // an animated icon resource (RT_ANIICON)
+    FileSpan data;         // the animated cursor file as the source stores it
 };
 
 class FileCursors {
 public:
     // Nothing unless the file opens and is a PE or NE executable, a cursor file or an animated
-    // cursor file; an executable whose headers are cut short is none. EReadError for a cursor
-    // file's directory cut short.
+    // cursor file; an executable whose headers are cut short is none. A cursor file whose
+    // directory is cut short holds one cursor that cannot be read.
     static std::unique_ptr<FileCursors> Open(const FileLocation& file);
 
     // An executable that holds no resource table, and so no cursors.
     static std::unique_ptr<FileCursors> WithoutResources();
 
     CursorFileKind Kind() const { return kind_; }
+    // Whether the file is what it seems where nothing but its content decides: a cursor file only
+    // when its directory holds up (DirectoryHoldsUp).
+    bool TakenByContent() const { return kind_ != CursorFileKind::CursorFile || holdsUp_; }
     uint64_t FileSize() const { return file_ ? file_->Size() : 0; }
     // The file read, so that no export is written over it; nothing without a file.
     const std::optional<FileIdentity>& Identity() const { return identity_; }
@@ -47,25 +51,30 @@ public:
     std::optional<CursorGroup> Group(int index) const;
 
     int AnimationCount() const;
-    // Whether animation `index` is stored as an animated icon, whether it reads or not.
-    bool AnimationIsIcon(int index) const;
-    // Nothing when the resource is not an animated cursor file.
-    std::optional<FileAnimation> Animation(int index) const;
+    // Animation `index` (below AnimationCount) as the directory gives it, whether it reads or not.
+    AnimationEntry AnimationAt(int index) const;
+    // Read whole (ReadAnimatedCursor), for its description; nothing when the resource is not an
+    // animated cursor file.
+    std::optional<AnimatedCursor> Animation(int index) const;
+    // Whether the resource is an animated cursor file, read no further than its top-level chunks.
+    bool IsAnimation(int index) const;
+    // The frame it shows first, read alone (ReadFirstShownFrame): what the thumbnail and the PNG
+    // export take, at a cost that does not grow with the frames it holds.
+    std::optional<CursorGroup> FirstShownFrame(int index) const;
     // Its bytes as stored; EReadError when they cannot be read any more.
     std::vector<uint8_t> Bytes(const FileSpan& span) const;
 
 private:
+    // The animated cursor file of animation `index`, as a source of its own.
+    std::shared_ptr<const ByteSource> AnimationSource(int index) const;
+
     CursorFileKind kind_ = CursorFileKind::Executable;
+    bool holdsUp_ = false; // a cursor file's directory, by DirectoryHoldsUp
     std::shared_ptr<const ByteSource> file_;
     std::optional<FileIdentity> identity_;
     std::unique_ptr<ExecutableCursors> executable_;
     std::optional<CursorGroup> cursorFile_;
-    std::optional<AnimatedCursor> animatedFile_;
 };
-
-// The frame an animation shows first: the first step's, or its first frame without steps.
-// Nothing when that frame is not an icon or cursor file.
-const CursorGroup* FirstShownFrame(const AnimatedCursor& animation);
 
 // The groups (or animations) of `cursors` the choice takes, as ChooseGroups does for icons; a
 // language is matched against each one's first stored language.

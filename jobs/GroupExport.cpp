@@ -98,7 +98,7 @@ void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     } catch (const std::exception& failure) {
         ++tally.failed;
         if (hooks.failed)
-            hooks.failed(path, FailureMessage(failure));
+            hooks.failed(path, FailureReport(failure));
     }
 }
 
@@ -221,7 +221,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
                 }
             }
         } catch (const std::exception& failure) {
-            p.unreadable = FailureMessage(failure);
+            p.unreadable = FailureReport(failure);
         }
         if (p.unreadable) {
             if (hooks.unreadable)
@@ -249,7 +249,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
             if (p.group && png && !p.group->refusedCount)
                 p.picture = prepare(*p.group, true);
         } catch (const std::exception& failure) {
-            p.unreadable = FailureMessage(failure);
+            p.unreadable = FailureReport(failure);
         }
         if (pending.size() >= MaxPendingGroups) {
             save(pending.front());

@@ -1,6 +1,7 @@
 #include "GroupJson.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "images/IconBlockDecoder.h"
 #include "support/Utf8.h"
@@ -8,7 +9,8 @@
 namespace brisvane {
 namespace {
 
-void AppendUnit(std::string& out, uint32_t unit)
+// One UTF-16 unit, escaped unless it is printable ASCII; a char16_t, so that its escape always fits.
+void AppendUnit(std::string& out, char16_t unit)
 {
     switch (unit) {
     case '"': out += "\\\""; return;
@@ -27,10 +29,10 @@ void AppendUnit(std::string& out, uint32_t unit)
 void AppendCodePoint(std::string& out, uint32_t point)
 {
     if (point < 0x10000) {
-        AppendUnit(out, point);
+        AppendUnit(out, static_cast<char16_t>(point));
     } else {
-        AppendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
-        AppendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
+        AppendUnit(out, static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+        AppendUnit(out, static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
     }
 }
 
@@ -41,22 +43,52 @@ std::string Number(int64_t value)
 
 } // namespace
 
-std::string JsonStringOfUtf16(const std::u16string& text)
+namespace {
+
+bool IsHighSurrogate(uint32_t unit)
 {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+bool IsLowSurrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+constexpr uint32_t Replacement = 0xFFFD;
+
+// A PE name as a JSON string, each half of a surrogate pair without its other half as U+FFFD;
+// `exact` says whether there was none.
+std::string JsonStringOfUtf16(const std::u16string& text, bool& exact)
+{
+    exact = true;
     std::string out = "\"";
-    for (const char16_t unit : text)
-        AppendUnit(out, unit);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (IsHighSurrogate(unit) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
+            AppendUnit(out, unit);
+            AppendUnit(out, text[++at]);
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUnit(out, Replacement);
+            exact = false;
+        } else {
+            AppendUnit(out, unit);
+        }
+    }
     return out + "\"";
 }
 
-std::string JsonStringOfBytes(const std::string& bytes)
+// An NE name as a JSON string, each byte that is not part of valid UTF-8 as U+FFFD.
+std::string JsonStringOfBytes(const std::string& bytes, bool& exact)
 {
+    exact = true;
     std::string out = "\"";
     for (size_t at = 0; at < bytes.size();) {
         uint32_t point = 0;
         const size_t length = Utf8Sequence(bytes, at, point);
         if (length == 0) {
-            AppendUnit(out, 0xDC00 + static_cast<uint8_t>(bytes[at]));
+            AppendUnit(out, Replacement);
+            exact = false;
             ++at;
         } else {
             AppendCodePoint(out, point);
@@ -64,6 +96,35 @@ std::string JsonStringOfBytes(const std::string& bytes)
         }
     }
     return out + "\"";
+}
+
+// The stored units, bytes or UTF-16 code units, as an array of numbers.
+template <typename Units>
+std::string UnitsJson(const Units& units)
+{
+    using Unit = std::make_unsigned_t<typename Units::value_type>;
+    std::string out = "[";
+    for (size_t i = 0; i < units.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(static_cast<Unit>(units[i]));
+    return out + "]";
+}
+
+} // namespace
+
+std::string NameJson(const ResourceName& name)
+{
+    const std::string member = "\"name\": ";
+    if (name.unreadable)
+        return member + "null";
+    if (name.id)
+        return member + Number(*name.id);
+    bool exact = true;
+    if (!name.bytes.empty()) {
+        const std::string text = JsonStringOfBytes(name.bytes, exact);
+        return member + text + (exact ? "" : ", \"nameBytes\": " + UnitsJson(name.bytes));
+    }
+    const std::string text = JsonStringOfUtf16(name.utf16, exact);
+    return member + text + (exact ? "" : ", \"nameUtf16\": " + UnitsJson(name.utf16));
 }
 
 std::string GroupImageJson(const IconGroup& group, const GroupImage& image)
@@ -86,17 +147,6 @@ std::string GroupImageJson(const IconGroup& group, const GroupImage& image)
     return out + "}";
 }
 
-std::string ResourceNameJson(const ResourceName& name)
-{
-    if (name.unreadable)
-        return "null";
-    if (name.id)
-        return Number(*name.id);
-    if (!name.bytes.empty())
-        return JsonStringOfBytes(name.bytes);
-    return JsonStringOfUtf16(name.utf16);
-}
-
 namespace {
 
 // "images": [...], or null with the error of a refused group.
@@ -114,10 +164,10 @@ std::string ImagesJson(const IconGroup& group)
 
 std::string GroupJson(int index, const std::optional<IconGroup>& group)
 {
-    std::string out = "{\"index\": " + Number(index) + ", \"name\": ";
+    std::string out = "{\"index\": " + Number(index) + ", ";
     if (!group)
-        return out + "null, \"language\": null, \"images\": null}";
-    out += ResourceNameJson(group->name);
+        return out + "\"name\": null, \"language\": null, \"images\": null}";
+    out += NameJson(group->name);
     out += ", \"language\": " + Number(group->language);
     return out + ", " + ImagesJson(*group) + "}";
 }

@@ -10,17 +10,12 @@
 
 namespace brisvane {
 
-// A PE name (UTF-16 as stored) as a JSON string: every code unit outside printable ASCII as
-// \uXXXX, so an unpaired surrogate stays exactly what was stored.
-std::string JsonStringOfUtf16(const std::u16string& text);
-
-// An NE name (bytes) as a JSON string: valid UTF-8 as its characters, and each byte that is not
-// part of valid UTF-8 as U+DC80 to U+DCFF (\udc80 to \udcff), the "surrogateescape" convention,
-// which no valid UTF-8 can produce; so the bytes can always be recovered.
-std::string JsonStringOfBytes(const std::string& bytes);
-
-// A name as "name" shows it: the id, the name as a string, or null when it cannot be read.
-std::string ResourceNameJson(const ResourceName& name);
+// The "name" member of a group's, cursor's or animation's object: the id, the name as a string,
+// or null when it cannot be read. Every string is valid Unicode, which strict readers (jq) insist
+// on: a PE name (UTF-16) holding half of a surrogate pair, or an NE name (bytes) that is not
+// UTF-8, has U+FFFD for each unit or byte that does not fit, and is followed by its units as
+// stored, "nameUtf16": [numbers] or "nameBytes": [numbers], so nothing of it is lost.
+std::string NameJson(const ResourceName& name);
 // One image's object: {"id", "width", "height", "bits", "format", "size"}.
 std::string GroupImageJson(const IconGroup& group, const GroupImage& image);
 

@@ -35,7 +35,7 @@ void SavePass(IconSource& source, IconPreview& preview, const FileLocation& sour
         } catch (const std::exception& failure) {
             ++tally.failed;
             if (hooks.failed)
-                hooks.failed(outputFileName, FailureMessage(failure));
+                hooks.failed(outputFileName, FailureReport(failure));
         }
     }
 }

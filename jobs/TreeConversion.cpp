@@ -38,7 +38,7 @@ TreeConversionResult ConvertTreeFile(TBitmapBuffer& buffer, TreeConversionState&
         buffer.SaveBitmapFile(state.OutputFileName);
     } catch (const std::exception& failure) {
         if (hooks.saveFailed)
-            hooks.saveFailed(state.OutputFileName, FailureMessage(failure));
+            hooks.saveFailed(state.OutputFileName, FailureReport(failure));
         return TreeConversionResult::SaveFailed;
     }
     if (hooks.saved)

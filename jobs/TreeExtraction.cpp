@@ -20,7 +20,9 @@ IconSaveTally ExtractTreeFile(IconSource& source, TreeExtractionState& state, co
     state.CurrentFile = JoinPath(currentDir, name);
     // Opened by its name in the open folder: the full path may exceed the system's limit.
     const FileLocation file = FileLocation::In(folderFd, name, state.CurrentFile);
-    state.IconCount = WalkTakesFile(source, file, name) ? source.Count(file) : 0;
+    // By content alone, two bytes that happen to say "icon file" are not enough.
+    const bool taken = WalkTakesFile(source, file, name) && (!state.AnyName || source.KindByContent(file) != FileKind::None);
+    state.IconCount = taken ? source.Count(file) : 0;
     if (state.IconCount <= 0)
         return {};
     state.BaseName = BaseNameOf(name);

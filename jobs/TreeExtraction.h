@@ -13,7 +13,7 @@ namespace brisvane {
 // The working state the action leaves behind: the values of the last file handled.
 struct TreeExtractionState {
     std::string ExtensionList = "exe,dll";
-    bool AnyName = false; // every file, whatever its extension, is read by content
+    bool AnyName = false; // every file, whatever its extension, is read by content (KindByContent)
     std::string FileExt;
     std::string CurrentFile;
     std::string BaseName;

@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include <cstring>
 #include <new>
 
 namespace brisvane {
@@ -9,6 +10,20 @@ std::string FailureMessage(const std::exception& failure)
     if (dynamic_cast<const std::bad_alloc*>(&failure))
         return EOutOfMemory().what();
     return failure.what();
+}
+
+std::string FailureReport(const std::exception& failure)
+{
+    const auto* known = dynamic_cast<const Exception*>(&failure);
+    const int error = known ? known->Error() : 0;
+    return FailureMessage(failure) + (error ? ": " + ReasonText(error) : "");
+}
+
+std::string ReasonText(int error)
+{
+    char text[128];
+    // The GNU strerror_r: the text may be a static string rather than the buffer.
+    return strerror_r(error, text, sizeof text);
 }
 
 } // namespace brisvane

@@ -5,19 +5,26 @@
 
 namespace brisvane {
 
+// The message is the documented text alone; the reason the system gave, where there was one, is
+// kept beside it (an errno value), for the command line to add.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message, int error = 0) : std::runtime_error(message), error_(error) {}
+    // The errno behind the failure; 0 when there is none.
+    int Error() const { return error_; }
+
+private:
+    int error_;
 };
 
 class EFCreateError : public Exception {
 public:
-    explicit EFCreateError(const std::string& path) : Exception("Cannot create file " + path) {}
+    explicit EFCreateError(const std::string& path, int error = 0) : Exception("Cannot create file " + path, error) {}
 };
 
 class EFOpenError : public Exception {
 public:
-    explicit EFOpenError(const std::string& path) : Exception("Cannot open file " + path) {}
+    explicit EFOpenError(const std::string& path, int error = 0) : Exception("Cannot open file " + path, error) {}
 };
 
 class EReadError : public Exception {
@@ -27,7 +34,7 @@ public:
 
 class EWriteError : public Exception {
 public:
-    EWriteError() : Exception("Stream write error") {}
+    explicit EWriteError(int error = 0) : Exception("Stream write error", error) {}
 };
 
 class EInvalidGraphic : public Exception {
@@ -49,6 +56,14 @@ public:
 };
 
 // The message a catch-all edge shows for any failure; std::bad_alloc reads as "Out of memory".
+// The window shows it as it is, in the original's words.
 std::string FailureMessage(const std::exception& failure);
+
+// The message, then ": " and the system's text for its reason where it has one
+// ("Cannot create file a$0.ico: File name too long"), as brisvane-cli reports failures.
+std::string FailureReport(const std::exception& failure);
+
+// The system's text for an errno value ("No space left on device").
+std::string ReasonText(int error);
 
 } // namespace brisvane

@@ -15,8 +15,16 @@ bool StatLocation(const FileLocation& location, struct stat& info)
 std::shared_ptr<PositionalFile> PositionalFile::Open(const FileLocation& location)
 {
     struct stat before;
-    if (location.name.empty() || !StatLocation(location, before) || !S_ISREG(before.st_mode))
+    if (location.name.empty()) {
+        errno = ENOENT;
         return nullptr;
+    }
+    if (!StatLocation(location, before))
+        return nullptr;
+    if (!S_ISREG(before.st_mode)) {
+        errno = S_ISDIR(before.st_mode) ? EISDIR : 0; // a device or FIFO: nothing the system refused
+        return nullptr;
+    }
     // O_NONBLOCK: should the name have been swapped for a FIFO since, opening must not wait.
     const int fd = openat(location.folderFd, location.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -25,6 +33,7 @@ std::shared_ptr<PositionalFile> PositionalFile::Open(const FileLocation& locatio
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || info.st_dev != before.st_dev ||
         info.st_ino != before.st_ino) {
         close(fd);
+        errno = 0; // swapped for another file while it was opened
         return nullptr;
     }
     return std::shared_ptr<PositionalFile>(new PositionalFile(fd, info));

@@ -13,8 +13,9 @@ namespace brisvane {
 
 class PositionalFile : public ByteSource {
 public:
-    // Nothing unless the location names a regular file that can be opened for reading. The file
-    // is looked at before it is opened, so a device or FIFO is never opened.
+    // Nothing unless the location names a regular file that can be opened for reading, errno then
+    // saying why (EISDIR for a folder, 0 for another kind of file). The file is looked at before
+    // it is opened, so a device or FIFO is never opened.
     static std::shared_ptr<PositionalFile> Open(const FileLocation& location);
 
     ~PositionalFile() override;

@@ -99,11 +99,16 @@ WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice ch
     const bool exists = resolved.exists;
     replacing_ = exists;
     if (exists) {
-        const bool writable = (existing.st_mode & 0222) != 0 && access(target_.c_str(), W_OK) == 0;
-        if (!S_ISREG(existing.st_mode) || !writable)
-            throw EFCreateError(path_);
+        if (S_ISDIR(existing.st_mode))
+            throw EFCreateError(path_, EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            throw EFCreateError(path_); // a device, a FIFO: no reason the system would give
+        if ((existing.st_mode & 0222) == 0)
+            throw EFCreateError(path_, EACCES);
+        if (access(target_.c_str(), W_OK) != 0)
+            throw EFCreateError(path_, errno);
     } else if (resolved.error != ENOENT || path.empty() || path.back() == '/') {
-        throw EFCreateError(path_);
+        throw EFCreateError(path_, resolved.error != ENOENT ? resolved.error : path.empty() ? ENOENT : EISDIR);
     }
 
     const std::string folder = FolderOf(target_);
@@ -111,10 +116,10 @@ WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice ch
         // No temporary can be made here (a folder the user may not write to), but the file
         // itself may be written: it is overwritten in place with bytes built first.
         if (!exists)
-            throw EFCreateError(path_);
+            throw EFCreateError(path_, openError_);
         fd_ = open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0)
-            throw EFCreateError(path_);
+            throw EFCreateError(path_, errno);
         mode_ = Mode::InPlace;
         return;
     }
@@ -135,6 +140,7 @@ bool WholeFileWriter::OpenUnnamed(const std::string& folder)
         return false;
     fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     mode_ = Mode::Unnamed;
+    openError_ = fd_ < 0 ? errno : 0;
     return fd_ >= 0;
 }
 
@@ -150,6 +156,7 @@ bool WholeFileWriter::OpenNamed(const std::string& folder)
             break;
     }
     if (fd_ < 0) {
+        openError_ = errno;
         RestoreSignals();
         return false;
     }
@@ -192,7 +199,7 @@ void WholeFileWriter::Write(const uint8_t* data, size_t size)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw EWriteError();
+            throw EWriteError(written < 0 ? errno : 0);
         data += written;
         size -= static_cast<size_t>(written);
     }
@@ -208,28 +215,39 @@ void WholeFileWriter::CommitInPlace()
     // than the old file. Only an I/O error part-way can still leave the file part written.
     if (length > 0 && fallocate(fd, 0, 0, length) != 0) {
         struct stat info;
-        const bool cannotReserve = errno == EOPNOTSUPP || errno == ENOSYS;
+        const int error = errno;
+        const bool cannotReserve = error == EOPNOTSUPP || error == ENOSYS;
         if (!cannotReserve || fstat(fd, &info) != 0 || info.st_size < length) {
             close(fd);
-            throw EFCreateError(path_);
+            throw EFCreateError(path_, cannotReserve ? 0 : error); // no room, or no way to know there is
         }
     }
     const uint8_t* data = inPlaceBytes_.data();
     size_t size = inPlaceBytes_.size();
+    int error = 0;
     bool failed = false;
     while (size > 0 && !failed) {
         const ssize_t written = pwrite(fd, data, size, static_cast<off_t>(inPlaceBytes_.size() - size));
         if (written < 0 && errno == EINTR)
             continue;
         failed = written <= 0;
+        if (failed)
+            error = written < 0 ? errno : 0;
         if (!failed) {
             data += written;
             size -= static_cast<size_t>(written);
         }
     }
-    failed = failed || ftruncate(fd, length) != 0;
-    if (close(fd) != 0 || failed)
-        throw EWriteError();
+    if (!failed && ftruncate(fd, length) != 0) {
+        failed = true;
+        error = errno;
+    }
+    if (close(fd) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (failed)
+        throw EWriteError(error);
 }
 
 void WholeFileWriter::Commit()
@@ -243,8 +261,9 @@ void WholeFileWriter::Commit()
         const int fd = fd_;
         fd_ = -1;
         if (close(fd) != 0) {
+            const int error = errno;
             unlink(target_.c_str());
-            throw EWriteError();
+            throw EWriteError(error);
         }
         return;
     }
@@ -253,42 +272,47 @@ void WholeFileWriter::Commit()
         // held back, so no name of ours is ever left behind.
         BlockSignals();
         bool linked = false;
+        int linkError = 0;
         for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
             temporary_ = TemporaryIn(FolderOf(target_));
             linked = LinkUnnamed(fd_, temporary_);
-            if (!linked && errno != EEXIST)
+            linkError = linked ? 0 : errno;
+            if (!linked && linkError != EEXIST)
                 break;
         }
         const int fd = fd_;
         fd_ = -1;
         const bool closed = close(fd) == 0;
+        const int closeError = closed ? 0 : errno;
         if (!linked) {
             RestoreSignals();
             if (!closed)
-                throw EWriteError();
-            throw EFCreateError(path_);
+                throw EWriteError(closeError);
+            throw EFCreateError(path_, linkError);
         }
         mode_ = Mode::Named; // from here on, as a named temporary
         if (!closed) {
             unlink(temporary_.c_str());
             RestoreSignals();
-            throw EWriteError();
+            throw EWriteError(closeError);
         }
     } else {
         const int fd = fd_;
         fd_ = -1;
         if (close(fd) != 0) {
+            const int error = errno;
             unlink(temporary_.c_str());
             RestoreSignals();
-            throw EWriteError(); // delayed write errors (NFS, quota) surface here
+            throw EWriteError(error); // delayed write errors (NFS, quota) surface here
         }
     }
     const bool renamed = rename(temporary_.c_str(), target_.c_str()) == 0;
+    const int renameError = renamed ? 0 : errno;
     if (!renamed)
         unlink(temporary_.c_str());
     RestoreSignals();
     if (!renamed)
-        throw EFCreateError(path_);
+        throw EFCreateError(path_, renameError);
 }
 
 void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size)

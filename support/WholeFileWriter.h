@@ -54,6 +54,7 @@ private:
     Mode mode_ = Mode::Unnamed;
     bool replacing_ = false; // the target existed when the save began
     int fd_ = -1;
+    int openError_ = 0; // why no temporary could be made
     std::vector<uint8_t> inPlaceBytes_; // written over the target at the end
     bool signalsBlocked_ = false;
     sigset_t previousMask_{};

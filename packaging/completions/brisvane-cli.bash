@@ -54,8 +54,8 @@ _brisvane_cli()
                 extract-tree) options='-o --output -v --verbose --original --png --size --cursors --animated --any-name' ;;
                 convert) options='-o --output' ;;
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
-                list) options='--json --cursors --animated --group --lang' ;;
-                thumbnail) options='-s --size --group --lang' ;;
+                list) options='-v --verbose --json --cursors --animated --group --lang' ;;
+                thumbnail) options='-s --size -v --verbose --group --lang' ;;
                 *) return ;;
             esac
             COMPREPLY=($(compgen -W "$options -- -h --help" -- "$cur"))

@@ -98,8 +98,9 @@ TEST_F(FolderChooser, KeepsItsPlaceAcrossEveryShowingInEveryMode)
         if (c.asks)
             boxes.AnswerNo();
         OnChooser([&](TForm2& shown) {
-            if (step > 0)
+            if (step > 0) {
                 EXPECT_EQ(shown.frameGeometry().topLeft(), place);
+            }
             // The user drags it somewhere new, then presses OK.
             shown.move(shown.frameGeometry().topLeft() + QPoint(7, 3 + step));
             place = shown.frameGeometry().topLeft();
@@ -147,7 +148,7 @@ TEST_F(FolderChooser, NoEscAndTheCloseBoxChangeNothing)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FolderChooser, CurrentFolderFollowsEachShowingAndTheConversionsOpenerAndIsTheProcesss)
+TEST_F(FolderChooser, CurrentFolderFollowsTheOpenersAndIsTheProcessOne)
 {
     fs::create_directories(root / "real/inner");
     fs::create_directory_symlink("real", root / "link");

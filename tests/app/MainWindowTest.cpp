@@ -315,7 +315,7 @@ TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
     EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Message);
 }
 
-TEST_F(MainWindow, ToolbarButtonsGreyWithTheirMenuItemsAndKeepTheirPictures)
+TEST_F(MainWindow, ToolbarButtonsGreyWithTheirMenuItemsAndKeepPictures)
 {
     TFrmMain& w = OpenWindow();
     const std::pair<QToolButton*, QAction*> pairs[] = {{w.SpeedButton1, w.N8},  {w.SpeedButton2, w.N9},

@@ -240,7 +240,7 @@ TEST_F(TreeCommands, ExtractionPaintsAtMostOnceAFrameAndAlwaysItsLastState)
     }
 }
 
-TEST_F(TreeCommands, AnsweringNoLeavesTheChosenFolderInTheSourceFieldAndTouchesNothing)
+TEST_F(TreeCommands, AnsweringNoLeavesTheFolderInTheSourceFieldOnly)
 {
     const std::string src = root / "src", out = root / "out";
     fs::create_directories(src);
@@ -270,7 +270,7 @@ TEST_F(TreeCommands, AnsweringNoLeavesTheChosenFolderInTheSourceFieldAndTouchesN
     EXPECT_EQ(boxes.shown[1].text, QString::fromUtf8(ConversionQuestion));
 }
 
-TEST_F(TreeCommands, ConversionTakesIcoFilesOfMoreThanNothingAndTheLaterFileWins)
+TEST_F(TreeCommands, ConversionTakesNonEmptyIcoFilesAndTheLaterFileWins)
 {
     const std::string src = root / "src", out = root / "out";
     for (const char* folder : {"/sub/deeper", "/other", "/x.ico"})

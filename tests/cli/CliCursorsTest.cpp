@@ -212,6 +212,27 @@ TEST(CliCursors, ListJsonDescribesCursorsAndAnimations)
     EXPECT_EQ(all.substr(0, 12), "[\n {\"index\":");
 }
 
+// An animated resource that is no animated cursor file is still named, and in its language, as
+// the resource directory gives both; what it holds is null.
+TEST(CliCursors, AnUnreadableAnimationKeepsItsNameAndLanguage)
+{
+    TestFolder folder;
+    PeOptions options;
+    options.resources = {{21, FixtureName{7, {}}, {'j', 'u', 'n', 'k'}}, {22, FixtureName{0, u"SPIN"}, MakeAni(Frames())}};
+    WriteFile(folder / "lib.dll", MakePe({}, options).bytes);
+    const CliRun run = RunCli({"list", "--json", "--animated", "lib.dll"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n', 3)),
+              "[\n {\"type\": \"animated-cursor\", \"index\": 0, \"name\": 7, \"language\": 1033, \"frames\": null, "
+              "\"steps\": null, \"rate\": null, \"sequence\": null, \"rates\": null, \"frameImages\": null, "
+              "\"skippedFrames\": null, \"droppedSteps\": null},");
+    // Chosen by its name and language as any other.
+    EXPECT_EQ(RunCli({"list", "--json", "--animated", "--group", "7", "--lang", "1033", "lib.dll"}, folder.path()).status, 0);
+    const CliRun png = RunCli({"extract", "--animated", "--png", "lib.dll", "-o", "."}, folder.path());
+    EXPECT_EQ(png.status, 1);
+    EXPECT_EQ(png.err, "brisvane-cli: lib.dll: animation 0: not an animated cursor\n");
+}
+
 // Where `id` (a chunk id or list type) first stands at or after `from`.
 size_t Find(const Bytes& bytes, const std::string& id, size_t from = 0)
 {
@@ -270,9 +291,9 @@ TEST(CliCursors, HostileAnimationsAndCursorResources)
         {"nested.ani", nested, 0, 0, 0, "\"skippedFrames\": 0", ""},
         {"past.ani", pastTheEnd, 0, 0, 0, "\"frameImages\": [{\"frame\": 0, ", ""},
         {"png.ani", MakeAni(notAnIcon), 1, 0, 1, "{\"frame\": 0, \"images\": null}",
-         "brisvane-cli: png.ani: icon 0: no image to write\n"},
+         "brisvane-cli: png.ani: animation 0: no image to write\n"},
         {"three.dll", MakePe({}, threeBytes).bytes, 1, 1, 1, "\"size\": null, \"hotspot\": {\"x\": 0, \"y\": 0}",
-         "brisvane-cli: three.dll: icon 0: no image to write\n"},
+         "brisvane-cli: three.dll: cursor 0: no image to write\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

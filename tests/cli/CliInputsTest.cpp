@@ -119,6 +119,47 @@ TEST(CliInputs, SaysWhatAFileIs)
     }
 }
 
+// A cursor or animated cursor file holds no icons: the commands that do not read it as it is say
+// what it is and which option reads it. A cursor file whose directory is cut short is a cursor
+// file to every command, one whose cursor cannot be read.
+TEST(CliInputs, CursorFilesAreNamedWithTheOptionThatReadsThem)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 1, {0, 0, 0});
+    WriteFile(folder / "x.cur", MakeCur({arrow}));
+    AniContents form;
+    form.frames = {MakeCur({arrow})};
+    WriteFile(folder / "x.ani", MakeAni(form));
+    WriteFile(folder / "six.bin", {0, 0, 2, 0, 1, 0});
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"list", "x.cur"}, 1, "brisvane-cli: x.cur: cursor file: list it with --json\n"},
+        {{"list", "x.ani"}, 1, "brisvane-cli: x.ani: animated cursor file: list it with --json\n"},
+        {{"extract", "x.cur"}, 1, "brisvane-cli: x.cur: cursor file: extract it with --png or --original\n"},
+        {{"extract", "x.ani"}, 1, "brisvane-cli: x.ani: animated cursor file: extract it with --png or --original\n"},
+        {{"list", "--json", "x.cur"}, 0, ""},
+        {{"thumbnail", "x.ani", "o/t.png"}, 0, ""},
+        {{"list", "six.bin"}, 1, "brisvane-cli: six.bin: cursor file: list it with --json\n"},
+        {{"extract", "six.bin"}, 1, "brisvane-cli: six.bin: cursor file: extract it with --png or --original\n"},
+        {{"list", "--json", "six.bin"}, 0, ""},
+        {{"extract", "--png", "six.bin", "-o", "o"}, 1, "brisvane-cli: six.bin: cursor 0: no image to write\n"},
+        {{"thumbnail", "six.bin", "o/six.png"}, 1, "brisvane-cli: six.bin: no readable icon\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(RunCli({"list", "--json", "six.bin"}, folder.path()).out,
+              "[\n {\"type\": \"cursor\", \"index\": 0, \"name\": null, \"language\": null, \"images\": null}\n]\n");
+}
+
 // "-" reads standard input as the named file is read: the same lines under the name "standard
 // input", the same files under the base "stdin", the same thumbnail, written to standard output
 // for an output "-".
@@ -305,7 +346,7 @@ std::vector<std::string> Filled(std::vector<std::string> args, const std::string
     return args;
 }
 
-TEST_P(CliStreamPaths, AreReadAsTheFileOfTheirBytes)
+TEST_P(CliStreamPaths, AreReadAsTheirBytes)
 {
     const StreamPath& c = GetParam();
     TestFolder folder;
@@ -419,7 +460,7 @@ TEST(CliInputs, SeveralFilesInOneCall)
         {{"list", "t.exe", "plain.dll", "missing.dll"},
          1,
          "plain.dll: 0\n",
-         "brisvane-cli: t.exe: " + NotAnExecutable + "\nbrisvane-cli: Cannot open file missing.dll\n",
+         "brisvane-cli: t.exe: " + NotAnExecutable + "\nbrisvane-cli: Cannot open file missing.dll: No such file or directory\n",
          {}},
         {{"extract", "lib.dll", "icon.ico", "-o", "o"},
          0,
@@ -431,7 +472,7 @@ TEST(CliInputs, SeveralFilesInOneCall)
          // The two files that could not be extracted count as unreadable.
          "plain.dll: no icons\n" + icon + "4 files, 1 written, 0 replaced an earlier one of this run, 0 saves failed, "
                                           "2 unreadable\n",
-         "brisvane-cli: Cannot open file missing.dll\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
+         "brisvane-cli: Cannot open file missing.dll: No such file or directory\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
          {"icon$0.ico"}},
         {{"extract", "lib.dll", "icon.ico", "-o", "nowhere"},
          1,
@@ -502,6 +543,51 @@ TEST(CliExtractTree, AnyNameReadsEveryFileByItsContent)
     mkdir((folder / "one").c_str(), 0755);
     RunCli({"extract", "tree/pic.ico", "-o", "one"}, folder.path());
     EXPECT_EQ(ReadFile(folder / "o/pic$0.ico"), ReadFile(folder / "one/pic$0.ico"));
+}
+
+// An icon or cursor file's directory whose first entry points past the end of the file.
+Bytes EntryPastTheEnd(uint16_t type)
+{
+    Bytes bytes = MakeIco({Entry(SolidDib(32, 4, {255, 0, 0}), 1)}, type);
+    Put32(bytes, 6 + 12, static_cast<uint32_t>(bytes.size()));
+    return bytes;
+}
+
+// Read by content alone, a file is an icon or cursor file only when its reserved word is 0 and
+// its first entry points inside it: two bytes 01 00 at offset 2 (any fourth of all files, a
+// kernel's BTF data) are no icon file there, and no failure of the walk.
+TEST(CliExtractTree, ReadByContentAnIconFileMustHoldUp)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "o").c_str(), 0755);
+    WriteFile(folder / "tree/false.bin", {'A', 'B', 1, 0, 1, 0, 'h', 'e', 'l', 'l', 'o'});
+    WriteFile(folder / "tree/outside.ico", EntryPastTheEnd(1));
+    WriteFile(folder / "tree/outside.cur", EntryPastTheEnd(2));
+    WriteFile(folder / "tree/six.cur", {0, 0, 2, 0, 1, 0});
+    WriteFile(folder / "tree/pic.ico", OneIconIco());
+    WriteFile(folder / "tree/arrow.cur", MakeCur({{SolidDib(32, 1, {0, 0, 0}), 4, 5}}));
+    const std::string tail = " replaced an earlier one of this run, 0 saves failed, 0 unreadable\n"
+                             "tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"extract-tree", "--any-name", "tree", "-o", "o"},
+         "tree: 6 files scanned, 6 read by content, 5 not Windows executables or icon files, 1 with icons, "
+         "1 icons written, 0" + tail},
+        {{"extract-tree", "--cursors", "--original", "tree", "-o", "o"},
+         "tree: 6 files scanned, 1 with cursors, 1 cursors written, 0" + tail},
+        {{"extract-tree", "--cursors", "--png", "--any-name", "tree", "-o", "o"},
+         "tree: 6 files scanned, 1 with cursors, 1 cursors written, 0" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 } // namespace

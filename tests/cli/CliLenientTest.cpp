@@ -198,9 +198,9 @@ void PrintTo(const LenientCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class LenientReading : public ::testing::TestWithParam<LenientCase> {};
+class Lenient : public ::testing::TestWithParam<LenientCase> {};
 
-TEST_P(LenientReading, EveryCommandTakesWhatOtherReadersTake)
+TEST_P(Lenient, AsOtherReaders)
 {
     const LenientCase& c = GetParam();
     TestFolder folder;
@@ -262,7 +262,7 @@ const std::string Written1 = ": 1 icon, 1 written, 0 saves failed, 0 unreadable\
 // A bitmap whose entry ends with its colour rows has no mask: a 32-bit one takes its transparency
 // from alpha (none when alpha is all zero), any other is opaque.
 INSTANTIATE_TEST_SUITE_P(
-    MasklessBitmaps, LenientReading,
+    MasklessBitmaps, Lenient,
     ::testing::Values(
         LenientCase{"list", {"list", "fav.ico"}, 0, "1\n0\t32\t32\t32\tbmp\n", "", "", {}},
         LenientCase{"extract", {"extract", "fav.ico", "-o", "o"}, 0, "fav.ico" + Written1, "", "fav$0.ico", MaskedOffTheDisc},
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that starts with the PNG signature is an icon file of that one image, in every command
 // given it by name; a tree walk takes it only under a name ending in .ico.
 INSTANTIATE_TEST_SUITE_P(
-    BarePng, LenientReading,
+    BarePng, Lenient,
     ::testing::Values(
         LenientCase{"list", {"list", "picture.png"}, 0, "1\n0\t48\t48\t32\tpng\n", "", "", {}},
         LenientCase{"list_json", {"list", "--json", "picture.png"}, 0,
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An entry stating less than its bitmap's header, table and rows takes that extent when the
 // file holds it; --original writes it with the size corrected. A larger size stays as stored.
 INSTANTIATE_TEST_SUITE_P(
-    ShortEntrySizes, LenientReading,
+    ShortEntrySizes, Lenient,
     ::testing::Values(
         LenientCase{"list", {"list", "short.ico"}, 0, "1\n0\t32\t32\t4\tbmp\n", "", "", {}},
         LenientCase{"extract", {"extract", "short.ico", "-o", "o"}, 0, "short.ico" + Written1, "", "short$0.ico",
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An animated cursor whose RIFF size is 0 (here a .cur by name) is walked to the end of the file.
 INSTANTIATE_TEST_SUITE_P(
-    AniRiffSizeZero, LenientReading,
+    AniRiffSizeZero, Lenient,
     ::testing::Values(
         LenientCase{"list_json", {"list", "--json", "close.cur"}, 0,
                     "[\n {\"type\": \"animated-cursor\", \"index\": 0, \"name\": 1, \"language\": 0, \"frames\": 2, "

@@ -12,6 +12,7 @@ namespace brisvane {
 namespace {
 
 using namespace fixtures;
+using testing::NamesIn;
 using testing::TestFolder;
 using namespace clitest;
 
@@ -172,7 +173,8 @@ TEST(CliMessages, ThumbnailFailuresNameTheirFile)
         std::string err;
     } cases[] = {
         {{"thumbnail", "big.ico", "a.png"}, UnderMemoryLimit(), "brisvane-cli: big.ico: Out of memory\n"},
-        {{"thumbnail", "-s", "256", "noise.ico", "b.png"}, tinyFiles, "brisvane-cli: b.png: Stream write error\n"},
+        {{"thumbnail", "-s", "256", "noise.ico", "b.png"}, tinyFiles,
+         "brisvane-cli: b.png: Stream write error: File too large\n"},
     };
     for (const auto& c : cases) {
         if (c.options.memoryLimit != RLIM_INFINITY && !MemoryLimitsApply)
@@ -183,6 +185,126 @@ TEST(CliMessages, ThumbnailFailuresNameTheirFile)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.ico", "noise.ico"}));
+}
+
+// A failure the system gave a reason for says it after the message, as other tools do: the name
+// too long, the folder given as a file, the disk full (a file-size limit here: the same failed
+// write).
+TEST(CliMessages, FailuresSayWhyTheSystemRefused)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    mkdir((folder / "sub").c_str(), 0755);
+    const std::string base(250, 'a');
+    WriteFile(folder / (base + ".dll"), MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}}}).bytes);
+    WriteFile(folder / "red.ico", MakeIco({Entry(SolidDib(32, 24, {255, 0, 0}), 1)}));
+    RunOptions tinyFiles;
+    tinyFiles.fileSizeLimit = 1024;
+    const struct {
+        std::vector<std::string> args;
+        RunOptions options;
+        std::string err;
+    } cases[] = {
+        {{"extract", base + ".dll", "-o", "o"}, {},
+         "brisvane-cli: Cannot create file o/" + base + "$0.ico: File name too long\n"},
+        {{"list", "sub"}, {}, "brisvane-cli: Cannot open file sub: Is a directory\n"},
+        {{"convert", "sub"}, {}, "brisvane-cli: Cannot open file sub: Is a directory\n"},
+        {{"thumbnail", "red.ico", "sub"}, {}, "brisvane-cli: Cannot create file sub: Is a directory\n"},
+        {{"convert", "red.ico", "-o", "o/red.bmp"}, tinyFiles, "brisvane-cli: o/red.bmp: Stream write error: File too large\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), c.options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(NamesIn(folder / "o"), std::vector<std::string>{});
+}
+
+// list and thumbnail report a file's groups as extract does, the first 20 and then how many
+// more: -v shows them all there too.
+TEST(CliMessages, ListAndThumbnailTakeVerboseForTheLinesTheyCut)
+{
+    TestFolder folder;
+    WriteFile(folder / "flood.dll", EmptyGroupFlood());
+    std::vector<GroupResource> groups;
+    for (uint16_t id = 1; id <= 25; ++id)
+        groups.push_back({FixtureName{id, {}}, {Entry(SolidDib(16, 4, {0, 0, 255}), 1, 16, 16)}});
+    WriteFile(folder / "many.dll", MakePe(groups).bytes);
+    const struct {
+        std::vector<std::string> args;
+        size_t lines;
+        std::string last;
+    } cases[] = {
+        {{"list", "flood.dll"}, 21, "brisvane-cli: flood.dll: ... and 80 more (-v lists them all)"},
+        {{"list", "-v", "flood.dll"}, 100, "brisvane-cli: flood.dll: icon 99: no readable image"},
+        {{"list", "--lang", "0x407", "many.dll"}, 22, "brisvane-cli: many.dll: no icon group in language 1031 (0x0407)"},
+        {{"list", "--verbose", "--lang", "0x407", "many.dll"}, 26,
+         "brisvane-cli: many.dll: no icon group in language 1031 (0x0407)"},
+        {{"thumbnail", "-v", "--lang", "0x407", "many.dll", "t.png"}, 26,
+         "brisvane-cli: many.dll: no icon group in language 1031 (0x0407)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> lines = Lines(run.err);
+        if (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        EXPECT_EQ(lines.size(), c.lines) << run.err;
+        EXPECT_EQ(lines.empty() ? "" : lines.back(), c.last);
+    }
+}
+
+// An animated cursor of one cursor frame and 200 000 empty ones, 1.6 MB: kept frame by frame,
+// they take far more memory than the limit leaves.
+Bytes FrameFlood()
+{
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 4, {0, 0, 255});
+    arrow.hotspotX = arrow.hotspotY = 3;
+    arrow.bitCount = 4;
+    AniContents form;
+    form.frames.assign(200000, Bytes{});
+    form.frames[0] = MakeCur({arrow});
+    return MakeAni(form);
+}
+
+// The thumbnail and the PNG export need the frame shown first alone, whatever the frames after
+// it; the original is copied as stored; the listing refuses frames above its limit, as it
+// refuses a group above 256 entries.
+TEST(CliMessages, AFloodOfFramesCostsNoMoreThanTheFrameShown)
+{
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    WriteFile(folder / "flood.ani", FrameFlood());
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // or what it holds, for the listing
+    } cases[] = {
+        {{"thumbnail", "flood.ani", "t.png"}, ""},
+        {{"extract", "flood.ani", "--png", "-o", "o"}, "flood.ani: 1 animation, 1 written, 0 saves failed, 0 unreadable\n"},
+        {{"extract", "flood.ani", "--original", "-o", "o"},
+         "flood.ani: 1 animation, 1 written, 0 saves failed, 0 unreadable\n"},
+        {{"list", "--json", "flood.ani"},
+         "\"frameImages\": null, \"skippedFrames\": null, \"droppedSteps\": null, "
+         "\"error\": \"animation of 200000 frames, above the limit of 4096\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path(), UnderMemoryLimit());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        if (c.args[0] == "list")
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        else
+            EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(NamesIn(folder / "o"), (std::vector<std::string>{"flood$0.ani", "flood$0.png"}));
+    EXPECT_EQ(ReadFile(folder / "o/flood$0.ani"), ReadFile(folder / "flood.ani"));
+    EXPECT_EQ(ReadFile(folder / "o/flood$0.png"), ReadFile(folder / "t.png"));
 }
 
 // In the exports, an icon the source cannot give is the source's failure and counts as

@@ -57,7 +57,7 @@ struct SharedBase {
 
 class CliSeveralFiles : public ::testing::TestWithParam<SharedBase> {};
 
-TEST_P(CliSeveralFiles, ReportAndCountTheSavesThatReplaceAnEarlierFilesOutputs)
+TEST_P(CliSeveralFiles, ReportAndCountReplacingSaves)
 {
     const SharedBase& c = GetParam();
     TestFolder folder;
@@ -119,7 +119,7 @@ struct OutputIsInput {
 
 class CliOutputIsInput : public ::testing::TestWithParam<OutputIsInput> {};
 
-TEST_P(CliOutputIsInput, IsRefusedAndNothingIsWritten)
+TEST_P(CliOutputIsInput, IsRefused)
 {
     const OutputIsInput& c = GetParam();
     TestFolder folder;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TestFolder& f) { link((f / "lib.dll").c_str(), (f / "out/hard.png").c_str()); },
                       "out/hard.png",
                       "lib.dll"},
-        OutputIsInput{"ThumbnailOfStandardInputReadFromItsOutput",
+        OutputIsInput{"ThumbnailOfStdinFromItsOutput",
                       {"thumbnail", "-", "a.ico"},
                       {},
                       "a.ico",
@@ -185,7 +185,7 @@ struct SaveOverInput {
 
 class CliSaveOverInput : public ::testing::TestWithParam<SaveOverInput> {};
 
-TEST_P(CliSaveOverInput, IsSkippedAndCountedAsAFailedSave)
+TEST_P(CliSaveOverInput, IsSkippedAsAFailedSave)
 {
     const SaveOverInput& c = GetParam();
     TestFolder folder;

@@ -181,11 +181,11 @@ TEST(CliConvert, FailureWritesNothing)
     EXPECT_EQ(text.err, "brisvane-cli: text.txt: Stream read error\n");
     const CliRun missing = RunCli({"convert", "none.ico"}, folder.path());
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "brisvane-cli: Cannot open file none.ico\n");
+    EXPECT_EQ(missing.err, "brisvane-cli: Cannot open file none.ico: No such file or directory\n");
     WriteFile(folder / "ok.ico", RedIco());
     const CliRun uncreatable = RunCli({"convert", "ok.ico", "-o", "nowhere/x.bmp"}, folder.path());
     EXPECT_EQ(uncreatable.status, 1);
-    EXPECT_EQ(uncreatable.err, "brisvane-cli: Cannot create file nowhere/x.bmp\n");
+    EXPECT_EQ(uncreatable.err, "brisvane-cli: Cannot create file nowhere/x.bmp: No such file or directory\n");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cursor.ico", "ok.ico", "text.txt"}));
 }
 
@@ -237,6 +237,7 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
     TestFolder folder;
     mkdir((folder / "tree").c_str(), 0755);
     WriteFile(folder / "bad.ico", MakeIco({Entry(UnreadableBlock(), 1)}));
+    WriteFile(folder / "false.bin", {'A', 'B', 1, 0, 1, 0, 'h', 'e', 'l', 'l', 'o'});
     WriteFile(folder / "tree/gap.dll", MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}},
                                                {FixtureName{2, {}}, {Entry(UnreadableBlock(), 2)}}})
                                            .bytes);
@@ -247,6 +248,13 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
     } cases[] = {
         {{"extract", "bad.ico"}, "bad.ico: 1 icon, 0 written, 0 saves failed, 1 unreadable\n",
          "brisvane-cli: bad.ico: icon 0: no readable image\n"},
+        {{"list", "bad.ico"}, "1\n0\tnone\n", "brisvane-cli: bad.ico: icon 0: no readable image\n"},
+        // Any file with 01 00 at offset 2 counts one icon by the count rule: list says so as extract does.
+        {{"extract", "false.bin"}, "false.bin: 1 icon, 0 written, 0 saves failed, 1 unreadable\n",
+         "brisvane-cli: false.bin: icon 0: no readable image\n"},
+        {{"list", "false.bin"}, "1\n0\tnone\n", "brisvane-cli: false.bin: icon 0: no readable image\n"},
+        {{"list", "tree/gap.dll"}, "2\n0\t32\t32\t24\tbmp\n1\tnone\n",
+         "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
         {{"extract", "tree/gap.dll"}, "tree/gap.dll: 2 icons, 1 written, 0 saves failed, 1 unreadable\n",
          "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
         {{"extract-tree", "tree"},
@@ -255,7 +263,7 @@ TEST(CliExtract, ACountedIconWithoutAReadableImageIsAFailure)
          "brisvane-cli: tree/gap.dll: icon 1: no readable image\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[1]);
+        SCOPED_TRACE(CommandLine(c.args));
         const CliRun run = RunCli(c.args, folder.path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
@@ -296,7 +304,7 @@ TEST(CliTrees, ARootThatIsALinkIsFollowedAndLinksBelowItAreNot)
         }
 }
 
-TEST(CliTrees, SummariesCountFoldersNotEnteredAndSavesOverThisRunsOwnFiles)
+TEST(CliTrees, SummariesCountFoldersNotEnteredAndSavesOverThisRunsFiles)
 {
     TestFolder folder;
     for (const char* dir : {"tree", "tree/sub", "tree/.hidden", "tree/ro", "out"})
@@ -396,7 +404,7 @@ TEST_P(CliTreeUnopenable, IsReportedAsUnreadable)
                            "\ntree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n");
 }
 
-const std::string LockedReported = "brisvane-cli: Cannot open file tree/locked.dll\n";
+const std::string LockedReported = "brisvane-cli: Cannot open file tree/locked.dll: Permission denied\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CliTreeUnopenable,
@@ -452,8 +460,8 @@ TEST(CliArguments, OptionsEndAtTheDoubleDash)
         std::string out;
         std::string err;
     } cases[] = {
-        {{"extract", "-o", "o", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h\n"},
-        {{"list", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h\n"},
+        {{"extract", "-o", "o", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h: No such file or directory\n"},
+        {{"list", "--", "-h"}, 1, "", "brisvane-cli: Cannot open file -h: No such file or directory\n"},
         {{"list", "--", "lib.dll"}, 0, "3\n0\t32\t32\t24\tbmp\n1\t16\t16\t4\tbmp\n2\t48\t48\t32\tpng\n", ""},
         {{"extract", "-o", "-h", "lib.dll"}, 1, "", "brisvane-cli: -h: output folder: No such file or directory\n"},
     };
@@ -478,7 +486,9 @@ TEST(CliArguments, AFailedWriteToStandardOutputIsAFailure)
         SCOPED_TRACE(args[0]);
         const CliRun run = RunCli(args, folder.path(), full);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("brisvane-cli: standard output: Stream write error\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("brisvane-cli: standard output: Stream write error: No space left on device\n"),
+                  std::string::npos)
+            << run.err;
     }
 }
 
@@ -487,7 +497,9 @@ TEST(CliConvert, AFileSizeLimitIsAWriteErrorNotADeath)
 {
     TestFolder folder;
     WriteFile(folder / "red.ico", RedIco());
-    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), RunOptions{"", false, 1024});
+    RunOptions options;
+    options.fileSizeLimit = 1024;
+    const CliRun run = RunCli({"convert", "red.ico", "-o", "red.bmp"}, folder.path(), options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Stream write error"), std::string::npos) << run.err;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"red.ico"}));
@@ -514,6 +526,63 @@ std::vector<std::string> NamesEndingIn(const std::string& folder, const std::str
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// How many \uXXXX escapes of `json` are surrogates without their other half: strict readers
+// (jq) refuse a document holding one.
+int LoneSurrogates(const std::string& json)
+{
+    int lone = 0;
+    const auto unitAt = [&](size_t at) -> long {
+        if (at + 6 > json.size() || json.compare(at, 2, "\\u") != 0)
+            return -1;
+        return std::stol(json.substr(at + 2, 4), nullptr, 16);
+    };
+    for (size_t at = 0; at < json.size(); ++at) {
+        if (json[at] == '\\' && at + 1 < json.size() && json[at + 1] == '\\') {
+            ++at; // an escaped backslash: no escape follows it
+            continue;
+        }
+        const long unit = unitAt(at);
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            const long next = unitAt(at + 6);
+            if (next >= 0xDC00 && next < 0xE000)
+                at += 6;
+            else
+                ++lone;
+        } else if (unit >= 0xDC00 && unit < 0xE000) {
+            ++lone;
+        }
+    }
+    return lone;
+}
+
+// A name that is no valid Unicode (a PE name holding half a surrogate pair) is given with U+FFFD
+// in its place, and its code units as stored beside it, so that every JSON reader reads the
+// listing and no unit is lost; a valid name, a pair included, stands alone.
+TEST(CliExport, JsonNamesAreValidUnicodeWithTheStoredUnitsBeside)
+{
+    TestFolder folder;
+    const auto icon = [](uint16_t id) { return std::vector<IconEntry>{Entry(SolidDib(16, 4, {0, 0, 255}), id, 16, 16)}; };
+    PeOptions options;
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 1, {0, 0, 0});
+    options.cursorGroups = {{FixtureName{0, std::u16string{u'P', char16_t(0xDBFF)}}, {arrow}}};
+    WriteFile(folder / "names.dll", MakePe({{FixtureName{0, std::u16string{u'A', char16_t(0xD800)}}, icon(1)},
+                                            {FixtureName{0, std::u16string{char16_t(0xDC00), u'B'}}, icon(2)},
+                                            {FixtureName{0, u"\U0001F600"}, icon(3)},
+                                            {FixtureName{0, u"MAIN"}, icon(4)}},
+                                           options)
+                                         .bytes);
+    const CliRun run = RunCli({"list", "--json", "names.dll"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LoneSurrogates(run.out), 0) << run.out;
+    for (const char* named :
+         {"\"name\": \"A\\ufffd\", \"nameUtf16\": [65, 55296], \"language\"",
+          "\"name\": \"\\ufffdB\", \"nameUtf16\": [56320, 66], \"language\"",
+          "\"name\": \"\\ud83d\\ude00\", \"language\"", "\"name\": \"MAIN\", \"language\"",
+          "\"type\": \"cursor\", \"index\": 0, \"name\": \"P\\ufffd\", \"nameUtf16\": [80, 56319], \"language\""})
+        EXPECT_NE(run.out.find(named), std::string::npos) << named << "\n" << run.out;
 }
 
 // Each kind of executable and an icon file, through both exports and the JSON listing.
@@ -646,8 +715,9 @@ TEST(CliChoice, GroupAndLanguageChooseWhatIsWritten)
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(AllNames(folder.path()), c.written);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.err.empty())
+        if (c.err.empty()) {
             EXPECT_EQ(run.err, "");
+        }
     }
     // The 48 x 48 image of the en-US icon, which the first language does not have.
     TestFolder folder;
@@ -748,7 +818,7 @@ TEST(CliThumbnail, NoReadableIconWritesNothing)
         {"notes.txt", "new.png", "brisvane-cli: notes.txt: not a Windows executable, library or icon file\n"},
         {"plain.dll", "new.png", "brisvane-cli: plain.dll: no readable icon\n"},
         {"plain.dll", "earlier.png", "brisvane-cli: plain.dll: no readable icon\n"},
-        {"missing.dll", "new.png", "brisvane-cli: Cannot open file missing.dll\n"},
+        {"missing.dll", "new.png", "brisvane-cli: Cannot open file missing.dll: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

@@ -114,7 +114,8 @@ TEST(CliWords, HelpListsTheOptionsOfTheTable)
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("\nOptions:\n"
                            "  -o, --output PATH      the output folder (it must exist), or convert's bitmap\n"
-                           "  -v, --verbose          list every file written, and every folder not entered\n"
+                           "  -v, --verbose          list every file written, and every folder not entered; report every\n"
+                           "                         group of a file, not only the first 20\n"
                            "  --cursors              the cursor groups instead of the icon groups, as BASE$N.cur with\n"
                            "                         --original (each image's hotspot kept) or as PNG with --png;\n"
                            "                         list takes it with --json\n"

@@ -22,7 +22,7 @@ void PrintTo(const ChoiceCase& c, std::ostream* out)
 
 class ChooseEntry : public ::testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(ChooseEntry, PicksTheDocumentedEntry)
+TEST_P(ChooseEntry, Picks)
 {
     const ChoiceCase& c = GetParam();
     EXPECT_EQ(ChooseIconEntry(c.entries, IconReference{32, 32, c.displayColors}), c.chosen);

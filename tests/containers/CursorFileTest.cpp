@@ -56,7 +56,7 @@ TEST(CursorFile, GivesEachImageWithItsHotspot)
     }
 }
 
-TEST(CursorFile, IconFilesAreReadAsTheIconReaderReadsThemWithoutHotspots)
+TEST(CursorFile, IconFilesAreReadAsIconsWithoutHotspots)
 {
     const Bytes ico = MakeIco({Entry(SolidDib(16, 4, {1, 2, 3}), 1, 16, 16, 16), Entry(SolidDib(32, 8, {4, 5, 6}), 2)});
     EXPECT_FALSE(ReadCursorFile(Source(ico)));

@@ -99,7 +99,7 @@ TEST(ExecutableCursors, AnimationsAreReadInsideTheirResources)
     EXPECT_EQ(IconIndex::Parse(ByteView(pe)).Count(), 0);
 }
 
-TEST(ExecutableCursors, AnimationsThatAreNotAnimatedCursorsReadAsNothing)
+TEST(ExecutableCursors, AnimationsNotInAniFormReadAsNothing)
 {
     const auto cursors = ExecutableCursors::Read(Source(MakePe({}, CursorOptions()).bytes));
     EXPECT_FALSE(cursors->Animation(AnimationType::Icon, 1));
@@ -169,9 +169,9 @@ void PrintTo(const HostileGroup& c, std::ostream* out)
     *out << c.name;
 }
 
-class HostileCursorGroup : public ::testing::TestWithParam<HostileGroup> {};
+class CursorGroup : public ::testing::TestWithParam<HostileGroup> {};
 
-TEST_P(HostileCursorGroup, GivesWhatIsThereAndNothingOutsideTheResources)
+TEST_P(CursorGroup, ReadsInBounds)
 {
     const HostileGroup& c = GetParam();
     const Bytes pe = PeWith(c.group, c.image);
@@ -200,8 +200,8 @@ const Bytes Dib = SolidDib(32, 1, {0, 0, 0});
 
 const HostileGroup HostileGroups[] = {
     {"Reference", GroupOf(1), ImageWithHotspot(7, 8, Dib), true, 1, Dib.size(), {7, 8}, 0},
-    {"CursorResourceOfThreeBytes", GroupOf(1), Bytes{1, 2, 3}, true, 1, 0, {0, 0}, 0},
-    {"CursorResourceOfJustTheHotspot", GroupOf(1), Bytes{1, 0, 2, 0}, true, 1, 0, {1, 2}, 0},
+    {"CursorOfThreeBytes", GroupOf(1), Bytes{1, 2, 3}, true, 1, 0, {0, 0}, 0},
+    {"CursorOfJustTheHotspot", GroupOf(1), Bytes{1, 0, 2, 0}, true, 1, 0, {1, 2}, 0},
     {"MissingImageId", [] { Bytes g = GroupOf(1); Put16(g, 6 + 12, 2); return g; }(), ImageWithHotspot(1, 1, Dib),
      true, 1, 0, {0, 0}, 0},
     {"ManyEntriesNamingOneImage", GroupOf(256), ImageWithHotspot(3, 4, Dib), true, 256, Dib.size(), {3, 4}, 0},
@@ -212,7 +212,7 @@ const HostileGroup HostileGroups[] = {
     {"FiveBytes", Bytes{0, 0, 2, 0, 1}, ImageWithHotspot(1, 1, Dib), false, 0, 0, {}, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Resources, HostileCursorGroup, ::testing::ValuesIn(HostileGroups),
+INSTANTIATE_TEST_SUITE_P(Hostile, CursorGroup, ::testing::ValuesIn(HostileGroups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

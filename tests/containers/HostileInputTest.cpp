@@ -46,7 +46,7 @@ void PrintTo(const SourceCase& c, std::ostream* out)
 
 class HostileSource : public ::testing::TestWithParam<SourceCase> {};
 
-TEST_P(HostileSource, GivesTheExpectedCountAndNoStrayImage)
+TEST_P(HostileSource, Counts)
 {
     const SourceCase& c = GetParam();
     const Bytes bytes = c.make();

@@ -159,7 +159,7 @@ TEST(IconFileDecode, UnsoundFilesAreNotValid)
     }
 }
 
-TEST(IconFileDecode, FailedDecodingIsTriedAgainAndSaveStillCopiesTheFile)
+TEST(IconFileDecode, FailedDecodeIsRetriedAndTheSaveStillCopies)
 {
     TestFolder folder;
     const Bytes ico = MakeIco({Entry(SolidDib(32, 24, {1, 1, 1}), 1, 0, 0), Entry(SolidDib(48, 24, {1, 1, 1}), 1, 48, 48)});

@@ -49,7 +49,7 @@ protected:
 
 class PeKinds : public IconSourceTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(PeKinds, CountsGroupsAndYieldsEachInStoredOrder)
+TEST_P(PeKinds, CountsAndYieldsGroupsInOrder)
 {
     PeOptions options;
     options.pe32Plus = GetParam();
@@ -72,7 +72,8 @@ TEST_P(PeKinds, CountsGroupsAndYieldsEachInStoredOrder)
     EXPECT_FALSE(source.Icon(path, -1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, PeKinds, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Formats, PeKinds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pe32Plus" : "Pe32"; });
 
 TEST_F(IconSourceTest, TakesTheImageThatTheChoiceRulePicks)
 {
@@ -101,7 +102,7 @@ TEST_F(IconSourceTest, ImageIdFoundAmongOtherIcons)
     EXPECT_EQ(icon->PixelColor(0, 0), Green);
 }
 
-TEST_F(IconSourceTest, GroupPointingToAMissingImageYieldsNothingButCounts)
+TEST_F(IconSourceTest, GroupOfAMissingImageYieldsNothingButCounts)
 {
     PeOptions options;
     auto group = Group(1, {Entry(SolidDib(32, 24, Red), 5)});
@@ -401,6 +402,39 @@ TEST_F(IconSourceTest, SaysWhatKindOfFileItRead)
         EXPECT_EQ(source.Kind(FileLocation::Path(Write(c.bytes))), c.kind) << c.name;
     }
     EXPECT_EQ(source.Kind(FileLocation::Path(folder / "missing.exe")), FileKind::None);
+}
+
+// Where content alone decides, an icon file's directory must hold up: reserved word 0 and the
+// first entry's image starting inside the file. The count rule still counts the others.
+TEST_F(IconSourceTest, ByContentAnIconFileHoldsUpOrIsNone)
+{
+    const Bytes ico = MakeIco({Entry(SolidDib(32, 4, Red))});
+    auto firstImageAt = [&](uint32_t offset) {
+        Bytes bytes = ico;
+        Put32(bytes, 6 + 12, offset);
+        return bytes;
+    };
+    Bytes reserved = ico;
+    Put16(reserved, 0, 1);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        FileKind byContent;
+    } cases[] = {
+        {"icon file", ico, FileKind::IconFile},
+        {"image at the last byte", firstImageAt(static_cast<uint32_t>(ico.size() - 1)), FileKind::IconFile},
+        {"image just past the end", firstImageAt(static_cast<uint32_t>(ico.size())), FileKind::None},
+        {"reserved word 1", reserved, FileKind::None},
+        {"text with 01 00 at offset 2", {'A', 'B', 1, 0, 1, 0, 'h', 'e', 'l', 'l', 'o'}, FileKind::None},
+        {"header alone", {0, 0, 1, 0, 1, 0}, FileKind::None},
+        {"pe", MakePe({Group(1, {Entry(SolidDib(32, 4, Red))})}).bytes, FileKind::Pe},
+    };
+    for (const auto& c : cases) {
+        const IconIndex index = IconIndex::Parse(ByteView(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(index.KindByContent(), c.byContent) << c.name;
+        EXPECT_EQ(index.Count(), 1) << c.name;
+        EXPECT_EQ(source.KindByContent(FileLocation::Path(Write(c.bytes))), c.byContent) << c.name;
+    }
 }
 
 TEST_F(IconSourceTest, FifoCountsZeroWithoutBlocking)

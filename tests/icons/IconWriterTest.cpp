@@ -88,7 +88,10 @@ TEST_P(WriterSizes, LaysOutHeaderEntryTableAndRows)
 
 INSTANTIATE_TEST_SUITE_P(Sides, WriterSizes,
                          ::testing::Values(SizeCase{32, 766, 16, 4}, SizeCase{16, 318, 8, 4},
-                                           SizeCase{48, 1662, 24, 8}));
+                                           SizeCase{48, 1662, 24, 8}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return "Side" + std::to_string(info.param.side);
+                         });
 
 TEST(IconWriter, WidthOf256WritesWidthByteZero)
 {

@@ -35,8 +35,9 @@ TEST(DibSample, OwnWidthMatchesEveryColumnTakenTwice)
                 for (int x = 0; x < width; ++x) {
                     EXPECT_TRUE(own.PixelColor(x, y) == twice.PixelColor(2 * x, y)) << x << ", " << y;
                     EXPECT_EQ(own.MaskBit(x, y), twice.MaskBit(2 * x, y)) << x << ", " << y;
-                    if (bits == 32)
+                    if (bits == 32) {
                         EXPECT_EQ(own.Alpha(x, y), twice.Alpha(2 * x, y)) << x << ", " << y;
+                    }
                 }
         }
 }

@@ -64,7 +64,7 @@ const SampleCase SampleCases[] = {
     {"Grey16Of0x8080IsGrey128", MakeRawPng(1, 1, 16, 0, {0x80, 0x80}), {0xFF808080}},
     {"Grey8WithGammaOneKeeps100", MakeRawPng(1, 1, 8, 0, {100}, {GammaOne}), {0xFF646464}},
     {"Rgb8WithSrgbKeepsItsSamples", MakeRawPng(1, 1, 8, 2, {10, 100, 200}, {Srgb}), {0xFF0A64C8}},
-    {"Rgb8WithGammaAndChromaticitiesKeepsItsSamples", MakeRawPng(1, 1, 8, 2, {10, 100, 200}, {Gamma045, Chromaticities}),
+    {"Rgb8WithGammaAndChrm", MakeRawPng(1, 1, 8, 2, {10, 100, 200}, {Gamma045, Chromaticities}),
      {0xFF0A64C8}},
     // (v * 255 + 32767) div 65535 on both sides of each rounding step.
     {"Rgba16RoundsEachSample",
@@ -72,7 +72,7 @@ const SampleCase SampleCases[] = {
                 {GammaOne}),
      {0x8000017F, 0xFFFEFF00}},
     {"Grey4WidensTo8Bits", MakeRawPng(2, 1, 4, 0, {0x8F}), {0xFF888888, 0xFFFFFFFF}},
-    {"Palette1WithShortTransparencyTable",
+    {"Palette1WithShortTrns",
      MakeRawPng(2, 1, 1, 3, {0x40}, {{"PLTE", {255, 0, 0, 0, 0, 255}}, {"tRNS", {0x00}}}), {0x00FF0000, 0xFF0000FF}},
     {"Grey8WithTransparentGrey", MakeRawPng(2, 1, 8, 0, {7, 8}, {{"tRNS", {0, 7}}}), {0x00070707, 0xFF080808}},
     {"Grey16WithTransparentGrey", MakeRawPng(2, 1, 16, 0, {0x12, 0x34, 0x80, 0x80}, {{"tRNS", {0x12, 0x34}}}),

@@ -24,8 +24,9 @@ TEST(GroupChoice, TextsAcceptedAndRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(!GroupTextProblem(c.text), c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(ParseGroupText(c.text).by, c.by);
+        }
     }
 }
 
@@ -39,8 +40,9 @@ TEST(GroupChoice, LanguagesAcceptedAndRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(!LanguageTextProblem(c.text), c.value.has_value());
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(ParseLanguageText(c.text), *c.value);
+        }
     }
 }
 

@@ -409,7 +409,7 @@ TEST(PngWriter, EncodedPngGivesBackEveryPixel)
 // Over a whole file, pictures that are decoded and encoded again are made beside the loop; the
 // files, and the hooks, still come in index order with the bytes that one group alone gives. A
 // PNG whose data turns out damaged gives way to the group's next image.
-TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastDamagedPngs)
+TEST_F(GroupExportTest, WholeFileExportKeepsOrderAndFallsBackPastBadPngs)
 {
     auto greyAlpha = [](int side, uint8_t shade) {
         Bytes rows;
@@ -514,15 +514,37 @@ TEST_F(GroupExportTest, HelperThreadsNeverTakeTerminatingSignals)
 
 // --- JSON -------------------------------------------------------------------------------------
 
-TEST(GroupJson, NamesAreEscapedReversibly)
+// Names are valid Unicode in plain-ASCII JSON; where the stored name is not (half a surrogate
+// pair, bytes that are no UTF-8), U+FFFD stands in and the stored units follow as numbers.
+TEST(GroupJson, NamesAreValidUnicodeWithTheStoredUnitsBeside)
 {
-    EXPECT_EQ(JsonStringOfUtf16(u"A\"\\\n\u00e9"), R"("A\"\\\u000a\u00e9")");
-    EXPECT_EQ(JsonStringOfUtf16(std::u16string{u'x', char16_t(0xD800), u'y'}), R"("x\ud800y")");
-    EXPECT_EQ(JsonStringOfBytes("ok\xC3\xA9"), R"("ok\u00e9")");
-    EXPECT_EQ(JsonStringOfBytes("\xF0\x9F\x98\x80"), R"("\ud83d\ude00")");
+    const auto pe = [](std::u16string text) {
+        ResourceName name;
+        name.utf16 = std::move(text);
+        return NameJson(name);
+    };
+    const auto ne = [](std::string bytes) {
+        ResourceName name;
+        name.bytes = std::move(bytes);
+        return NameJson(name);
+    };
+    EXPECT_EQ(pe(u"A\"\\\n\u00e9"), R"("name": "A\"\\\u000a\u00e9")");
+    EXPECT_EQ(pe(u"\U0001F600"), R"("name": "\ud83d\ude00")");
+    EXPECT_EQ(pe(std::u16string{u'x', char16_t(0xD800), u'y'}), R"("name": "x\ufffdy", "nameUtf16": [120, 55296, 121])");
+    // A pair the wrong way round is two halves.
+    EXPECT_EQ(pe(std::u16string{char16_t(0xDE00), char16_t(0xD83D)}),
+              R"("name": "\ufffd\ufffd", "nameUtf16": [56832, 55357])");
+    EXPECT_EQ(ne("ok\xC3\xA9"), R"("name": "ok\u00e9")");
+    EXPECT_EQ(ne("\xF0\x9F\x98\x80"), R"("name": "\ud83d\ude00")");
     // Not UTF-8: a lone lead byte, a stray continuation, an overlong form, an encoded surrogate.
-    EXPECT_EQ(JsonStringOfBytes("\xC3z\x80\xC0\xAF\xED\xA0\x80"),
-              R"("\udcc3z\udc80\udcc0\udcaf\udced\udca0\udc80")");
+    EXPECT_EQ(ne("\xC3z\x80\xC0\xAF\xED\xA0\x80"),
+              R"("name": "\ufffdz\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd", "nameBytes": [195, 122, 128, 192, 175, 237, 160, 128])");
+    ResourceName id;
+    id.id = 7;
+    EXPECT_EQ(NameJson(id), R"("name": 7)");
+    ResourceName unreadable;
+    unreadable.unreadable = true;
+    EXPECT_EQ(NameJson(unreadable), R"("name": null)");
 }
 
 TEST(GroupJson, GroupObject)

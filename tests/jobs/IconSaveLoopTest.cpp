@@ -84,8 +84,8 @@ TEST(IconSaveLoop, MissingOutputFolderFailsEverySaveAndGoesOn)
     const auto tally = SaveIconsOfFile(source, preview, file, folder / "nowhere", "a", 3, hooks);
     EXPECT_EQ(tally.written, 0);
     EXPECT_EQ(tally.failed, 2);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Cannot create file " + folder / "nowhere/a$0.ico",
-                                                  "Cannot create file " + folder / "nowhere/a$1.ico"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Cannot create file " + folder / "nowhere/a$0.ico: No such file or directory",
+                                                  "Cannot create file " + folder / "nowhere/a$1.ico: No such file or directory"}));
 }
 
 TEST(IconSaveLoop, LaterFileOfTheSameBaseOverwrites)

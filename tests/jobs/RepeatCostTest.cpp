@@ -82,11 +82,11 @@ struct Shape {
 std::vector<Shape> Shapes()
 {
     return {
-        {"ico_200_entries_one_block", IcoNamingOneBlock(200)},
-        {"ico_1000_entries_one_block", IcoNamingOneBlock(1000)},
-        {"pe_300_groups_one_image", GroupsNamingOneImage(300)},
-        {"pe_300_groups_one_resource_of_200", GroupsNamingOneResource(300, 200)},
-        {"pe_300_groups_one_resource_of_2000", GroupsNamingOneResource(300, 2000)},
+        {"ico_200_one_block", IcoNamingOneBlock(200)},
+        {"ico_1000_one_block", IcoNamingOneBlock(1000)},
+        {"pe_300_one_image", GroupsNamingOneImage(300)},
+        {"pe_300_one_group_of_200", GroupsNamingOneResource(300, 200)},
+        {"pe_300_one_group_of_2000", GroupsNamingOneResource(300, 2000)},
     };
 }
 
@@ -109,7 +109,7 @@ std::vector<CostCase> CostCases()
 
 std::string CaseName(const ::testing::TestParamInfo<CostCase>& info)
 {
-    static const char* const commands[] = {"list", "list_json", "thumbnail", "extract_png", "extract_original"};
+    static const char* const commands[] = {"list", "json", "thumbnail", "png", "original"};
     return std::string(info.param.shape.name) + "_" + commands[static_cast<int>(info.param.command)];
 }
 
@@ -117,7 +117,7 @@ class RepeatCost : public ::testing::TestWithParam<CostCase> {};
 
 // Each repeat used to read its block (or its group resource) again: hundreds of times the file.
 // Describing a block reads its first 4 KiB, decoding it the block.
-TEST_P(RepeatCost, ReadsAFewTimesTheFileAtMost)
+TEST_P(RepeatCost, ReadsLittle)
 {
     const CostCase& c = GetParam();
     TestFolder folder;

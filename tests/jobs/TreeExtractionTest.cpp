@@ -72,7 +72,7 @@ TEST_F(TreeFiles, NamesKeepTheBaseUpToTheFirstDot)
     }
 }
 
-TEST_F(TreeFiles, LaterFileOverwritesAndLeavesHigherNumbersOfTheEarlierOne)
+TEST_F(TreeFiles, LaterFileOverwritesButLeavesHigherNumbersOfTheEarlier)
 {
     WriteLibrary("a.exe", {Red, Green, Blue});
     WriteLibrary("a.dll", {Yellow});

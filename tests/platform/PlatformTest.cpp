@@ -114,7 +114,7 @@ TEST(MessageBoxes, QuestionSaysYesOnlyForYes)
     }
 }
 
-TEST(FileDialogs, SaveDialogProposesTheNameInTheFolderAndAsksBeforeReplacing)
+TEST(FileDialogs, SaveDialogProposesTheNameAndAsksBeforeReplacing)
 {
     TestFolder folder;
     const SaveFileRequest request{QString::fromUtf8("BMP位图文件(*.bmp)|*.bmp"), 1, QStringLiteral("bmp"),
@@ -209,7 +209,7 @@ TEST(SystemFolders, SystemFolderIsTheFirstCandidateThatIsAFolder)
     EXPECT_EQ(SystemFolders({folder / "a", folder / "missing"}, "").SystemDirectory(), folder / "missing");
 }
 
-TEST(SystemFolders, ProgramFolderIsTheUsersDataFolderNeverTheExecutables)
+TEST(SystemFolders, ProgramFolderIsTheDataFolderNeverTheExecutables)
 {
     // This test's executable sits in a folder it may write to, as a build's does.
     TestFolder folder;

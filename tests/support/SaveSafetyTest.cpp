@@ -55,7 +55,7 @@ std::string TemporaryName(unsigned number)
 // Somebody who can write to the folder makes the first names a save will try, one as a file and
 // one as a link to a file of theirs: the save that replaces a file takes the next name and leaves
 // both alone.
-TEST(SaveSafety, PlantedTemporaryNamesAreNeitherOverwrittenNorFollowed)
+TEST(SaveSafety, PlantedTempNamesAreNeitherOverwrittenNorFollowed)
 {
     const Bytes planted{'p', 'l', 'a', 'n', 't', 'e', 'd'};
     const Bytes theirs{'t', 'h', 'e', 'i', 'r', 's'};
