@@ -37,7 +37,7 @@ private:
 
 using OpenDialogFolder = WindowTest;
 
-TEST_F(OpenDialogFolder, IsTheChoosersFolderUnlessThatIsTheSystemFolderOfAMachineWithoutWine)
+TEST_F(OpenDialogFolder, IsTheChoosersUnlessThatIsUsrBinForNoWine)
 {
     const std::string system32 = ".wine/drive_c/windows/system32";
     const struct Case {
