@@ -134,6 +134,50 @@ void OpenWithDialogs::OpenWhenShown(TFrmMain& window, const std::string& file)
     new WhenExposed(window, [this, &window, file] { Open(window, file); });
 }
 
+HandedFiles::HandedFiles(TFrmMain& window, OpenWithDialogs& dialogs) : QObject(&window), window_(window), dialogs_(dialogs)
+{
+    window.OnIdle = [this] { OpenNextWhenIdle(); };
+    new WhenExposed(window, [this] {
+        shown_ = true;
+        OpenNext();
+    });
+}
+
+void HandedFiles::Add(const std::string& file)
+{
+    // As a click on the notification-area icon brings it back; never in the middle of a command.
+    if (!window_.Busy())
+        window_.n19Click();
+    window_.raise();
+    window_.activateWindow();
+    if (!file.empty())
+        files_.push_back(file);
+    OpenNextWhenIdle();
+}
+
+void HandedFiles::OpenNextWhenIdle()
+{
+    // From the event loop, as a click would come: not inside the handler that just ended, nor
+    // inside the delivery of the file.
+    if (scheduled_ || files_.empty())
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        OpenNext();
+    });
+}
+
+void HandedFiles::OpenNext()
+{
+    if (!shown_ || window_.Busy() || files_.empty())
+        return;
+    const std::string file = files_.front();
+    files_.pop_front();
+    dialogs_.Open(window_, file);
+    OpenNextWhenIdle();
+}
+
 std::optional<std::string> FileArgument(const std::vector<std::string>& words, std::string& problem)
 {
     auto word = words.begin();

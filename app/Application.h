@@ -1,7 +1,9 @@
 #pragma once
 // What the program sets up around its windows: the application title, Chinese dialogs, fonts,
 // and the standard error box every handler ends in when it fails.
+#include <QObject>
 #include <QString>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -53,6 +55,26 @@ public:
 private:
     platform::FileDialogs& dialogs_;
     std::optional<std::string> answer_;
+};
+
+// The files a window is handed by later starts of the program (a file manager starts one for
+// each file opened), in the order they come: each is opened as `brisvane FILE` opens its own, once
+// the window is on the screen and no command runs, one command after the other. The window comes
+// forward for each, from the notification area too; an empty name only brings it forward.
+class HandedFiles : public QObject {
+public:
+    HandedFiles(TFrmMain& window, OpenWithDialogs& dialogs);
+    void Add(const std::string& file);
+
+private:
+    void OpenNextWhenIdle();
+    void OpenNext();
+
+    TFrmMain& window_;
+    OpenWithDialogs& dialogs_;
+    std::deque<std::string> files_;
+    bool shown_ = false;
+    bool scheduled_ = false;
 };
 
 // The words after the program's name, less Qt's own options, are `[--] [FILE]`: the file as the

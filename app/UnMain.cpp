@@ -1,7 +1,6 @@
 #include "UnMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -83,11 +82,14 @@ QString Shown(const std::string& path)
 
 template <typename Body> void TFrmMain::Guarded(Body&& body)
 {
+    ++handlersRunning_;
     try {
         body();
     } catch (const std::exception& failure) {
         ShowException(services_.boxes, this, failure);
     }
+    if (--handlersRunning_ == 0 && OnIdle)
+        OnIdle();
 }
 
 void TFrmMain::showEvent(QShowEvent* event)
@@ -144,7 +146,8 @@ void TFrmMain::N8Click()
 {
     Guarded([&] {
         const platform::OpenFileRequest OpenDialog1{QString::fromUtf8(OpenDialog1Title),
-                                                    QString::fromUtf8(OpenDialog1Filter), 1, QDir::currentPath(),
+                                                    QString::fromUtf8(OpenDialog1Filter), 1,
+                                                    Shown(services_.folders.OpenFolder(Form2->Directory())),
                                                     QString(), QString()};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog1);
         if (!chosen)

@@ -2,6 +2,7 @@
 // The main window: its controls, menus and toolbar, and the handlers of its commands.
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "FramePacer.h"
@@ -138,6 +139,11 @@ public:
     // The notification-area icon; owned by the window, so its end removes the icon.
     platform::TantTaskbarIcon* tray1;
 
+    // A handler is running, also while its dialogs and boxes wait for the user.
+    bool Busy() const { return handlersRunning_ > 0; }
+    // Called when the last running handler has ended.
+    std::function<void()> OnIdle;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -177,6 +183,7 @@ private:
     std::string openDialog2FileName_; // the name of the last icon file chosen, without its folder
     bool shownBefore_ = false;
     bool trayAvailable_ = false;
+    int handlersRunning_ = 0;
 
     // Hiding needs the notification-area icon to come back from: n20 is offered only while the
     // window is shown and the desktop has a notification area.

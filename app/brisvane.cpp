@@ -1,5 +1,6 @@
 // brisvane: the program's entry. It opens the main window, extracts the file it was given as if
-// chosen in "提取指定文件", and runs until the window closes.
+// chosen in "提取指定文件", and runs until the window closes; started again meanwhile, it hands
+// the file to that window instead.
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/Display.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontWarmUp.h"
+#include "platform/InstanceChannel.h"
 #include "platform/MessageBoxes.h"
 
 int main(int argc, char** argv)
@@ -33,6 +35,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brisvane: %s\nUsage: brisvane [FILE]\n", problem.c_str());
         return 2;
     }
+    // One window per user and display: a later start hands its file to the running window.
+    platform::InstanceChannel channel(platform::InstanceChannel::SocketPathOfThisSession());
+    if (channel.Start(file.value_or(std::string())) == platform::InstanceChannel::Outcome::HandedOver)
+        return 0;
     app::SetApplicationTitle(QStringLiteral("Brisvane V2.3"));
 
     platform::QtFileDialogs qtDialogs;
@@ -43,5 +49,7 @@ int main(int argc, char** argv)
     FrmMain.show();
     if (file)
         dialogs.OpenWhenShown(FrmMain, *file);
+    auto* handed = new app::HandedFiles(FrmMain, dialogs); // the window's
+    channel.OnRequest = [handed](const std::string& handedFile) { handed->Add(handedFile); };
     return application.exec();
 }

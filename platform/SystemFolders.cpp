@@ -16,6 +16,13 @@ bool IsFolder(const std::string& path)
 
 namespace {
 
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 std::string WithTrailingSlash(std::string folder)
 {
     if (folder.empty() || folder.back() != '/')
@@ -25,18 +32,20 @@ std::string WithTrailingSlash(std::string folder)
 
 } // namespace
 
-SystemFolders::SystemFolders(std::vector<std::string> systemCandidates, std::string dataFolder)
-    : systemCandidates_(std::move(systemCandidates)), dataFolder_(std::move(dataFolder))
+SystemFolders::SystemFolders(std::vector<std::string> systemCandidates, std::string dataFolder,
+                             std::vector<std::string> openCandidates)
+    : systemCandidates_(std::move(systemCandidates)), dataFolder_(std::move(dataFolder)),
+      openCandidates_(std::move(openCandidates))
 {
 }
 
-SystemFolders SystemFolders::OfThisProgram()
+SystemFolders SystemFolders::OfThisProgram(const std::string& wineLibraries)
 {
-    const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
-    return SystemFolders({home + "/.wine/drive_c/windows/system32",
-                          "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/bin"},
-                         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                             .toStdString());
+    const auto bytes = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+    const std::string home = bytes(QDir::homePath());
+    return SystemFolders({home + "/.wine/drive_c/windows/system32", wineLibraries, "/usr/bin"},
+                         bytes(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
+                         {bytes(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)), home});
 }
 
 std::string SystemFolders::SystemDirectory() const
@@ -46,6 +55,20 @@ std::string SystemFolders::SystemDirectory() const
             return candidate;
     }
     return systemCandidates_.empty() ? std::string("/") : systemCandidates_.back();
+}
+
+std::string SystemFolders::OpenFolder(const std::string& currentFolder) const
+{
+    // The last candidate is what a machine without Wine has: Linux programs, none of them a
+    // Windows file. A user who has none of Wine's folders opens what they downloaded.
+    const std::string systemFolder = SystemDirectory();
+    if (systemCandidates_.empty() || systemFolder != systemCandidates_.back() || !SameFolder(currentFolder, systemFolder))
+        return currentFolder;
+    for (const std::string& candidate : openCandidates_) {
+        if (!candidate.empty() && IsFolder(candidate))
+            return candidate;
+    }
+    return currentFolder;
 }
 
 std::string SystemFolders::ProgramFolder() const
