@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +162,7 @@ public:
     void Record(const std::string& name, QWidget& window)
     {
         const auto end = Clock::now() + Patience;
-        while (!x_.Settled(xcb_window_t(window.winId()), managed_) && Clock::now() < end) {
+        while (!Ready(window) && Clock::now() < end) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -193,7 +194,7 @@ private:
         }
         QWidget* modal = QApplication::activeModalWidget();
         // A new window may take the place, and the address, of one that went.
-        if (!modal || modal->property(SeenProperty).toBool() || !x_.Settled(xcb_window_t(modal->winId()), managed_))
+        if (!modal || modal->property(SeenProperty).toBool() || !Ready(*modal))
             return;
         modal->setProperty(SeenProperty, true);
         waitingSince_ = Clock::now();
@@ -206,6 +207,12 @@ private:
         QTimer::singleShot(0, modal, [act = next.act, modal] { act(*modal); });
     }
 
+    // Settled on the server, and exposed to Qt, which draws it then.
+    bool Ready(QWidget& window)
+    {
+        return x_.Settled(xcb_window_t(window.winId()), managed_) && window.windowHandle()->isExposed();
+    }
+
     void Write(const std::string& name, QWidget& window)
     {
         const xcb_window_t id = xcb_window_t(window.winId());
@@ -213,6 +220,8 @@ private:
         const QRect inside = x_.Outer(id);
         std::printf(" inside %d %d %d %d\n", inside.x(), inside.y(), inside.width(), inside.height());
         std::fflush(stdout);
+        // Drawn before the picture is taken: it goes through Qt's own connection, after the drawing.
+        window.repaint();
         QApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(outDir_ + "/" + name + ".png"));
     }
 
