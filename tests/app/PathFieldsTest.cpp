@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolTip>
 #include <filesystem>
 #include <functional>
@@ -23,8 +24,14 @@ QString TooltipShown(TStaticText& field)
 {
     QHelpEvent hover(QEvent::ToolTip, field.rect().center(), field.mapToGlobal(field.rect().center()));
     QApplication::sendEvent(&field, &hover);
-    const QString text = QToolTip::text();
+    QString text = QToolTip::text();
     QToolTip::hideText();
+    // Qt draws a tooltip that looks like markup as markup: the text as it is drawn.
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument drawn;
+        drawn.setHtml(text);
+        text = drawn.toPlainText();
+    }
     return text;
 }
 
