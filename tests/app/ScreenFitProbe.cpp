@@ -253,6 +253,13 @@ std::function<void(QWidget&)> ChooseFile(const std::string& path)
 
 } // namespace
 
+// Under LeakSanitizer: Qt's X11 platform asks the desktop bus for its settings, and the bus
+// library keeps a buffer to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
