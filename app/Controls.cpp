@@ -20,7 +20,12 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
 void TStaticText::SetPath(const std::string& path)
 {
     path_ = path;
-    setText(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    const QString shown = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    setText(shown);
+    // The field shows what its width holds; the tooltip the whole path, never read as markup.
+    setToolTip(Qt::mightBeRichText(shown)
+                   ? QStringLiteral("<p style='white-space:pre'>") + shown.toHtmlEscaped() + QStringLiteral("</p>")
+                   : shown);
 }
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}

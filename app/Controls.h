@@ -17,7 +17,8 @@ class QMenu;
 namespace brisvane::app {
 
 // A static text with a single border whose text is a path. The path is kept as bytes beside the
-// text, so a name that is not valid UTF-8 still reaches the commands whole.
+// text, so a name that is not valid UTF-8 still reaches the commands whole. Its tooltip shows the
+// whole path, which the field cuts at its width.
 class TStaticText : public QLabel {
 public:
     explicit TStaticText(QWidget* parent);

@@ -18,6 +18,7 @@
 #include "jobs/IconSaveLoop.h"
 #include "jobs/TreeConversion.h"
 #include "jobs/TreeExtraction.h"
+#include "platform/DialogPlacement.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ScreenCursor.h"
@@ -98,9 +99,11 @@ void TFrmMain::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         if (!shownBefore_) {
             shownBefore_ = true;
+            ScrollWhereTheScreenIsSmall();
             const QRect screenArea = screen()->availableGeometry();
             move(screenArea.x() + (screenArea.width() - width()) / 2,
                  screenArea.y() + (screenArea.height() - height()) / 2);
+            platform::KeepOnScreen(*this);
         }
         FormShow();
     }

@@ -156,6 +156,8 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     TSpeedButton* CreateSpeedButton(int n, QAction* command, const QString& hint);
+    // On a screen too small for the window, its client area scrolls inside a window that fits.
+    void ScrollWhereTheScreenIsSmall();
 
     // Runs a handler body; a failure ends it and shows the standard error box.
     template <typename Body> void Guarded(Body&& body);

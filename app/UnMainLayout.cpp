@@ -9,12 +9,14 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include "Application.h"
 #include "Controls.h"
 #include "Pictures.h"
 #include "Unit2.h"
+#include "platform/DialogPlacement.h"
 
 namespace brisvane::app {
 
@@ -110,6 +112,24 @@ TFrmMain::TFrmMain(const FormServices& services, QWidget* parent)
 }
 
 TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::ScrollWhereTheScreenIsSmall()
+{
+    const QSize room = platform::RoomOnScreen(*this);
+    const QSize needed = minimumSizeHint();
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return;
+    // The controls keep their places and sizes; the window shows what the screen has room for.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(takeCentralWidget());
+    setCentralWidget(scroller);
+    const QSize fitted = size().boundedTo(room);
+    setMinimumSize(fitted);
+    resize(fitted);
+}
 
 void TFrmMain::CreateControls()
 {

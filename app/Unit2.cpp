@@ -23,6 +23,7 @@
 #include "PathText.h"
 #include "Pictures.h"
 #include "UnMain.h"
+#include "platform/DialogPlacement.h"
 #include "platform/Drives.h"
 #include "support/OutputNames.h"
 
@@ -245,6 +246,7 @@ void TForm2::ShowModal()
         // where it is asked to be, puts the dialog back where the user last saw it.
         setGeometry(QRect(lastPlace_, size()));
     }
+    platform::KeepOnScreen(*this);
     exec();
 }
 

@@ -37,7 +37,8 @@ namespace {
 std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& title, const QString& filter,
                                         int filterIndex, const QString& folder)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, title);
+    // Qt sizes its dialog for a large screen; on a small one it is made to fit.
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<OnScreen<QFileDialog>>(parent, title);
     // Qt's own dialog, so the filter names and the starting folder are ours and not a portal's.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::HideNameFilterDetails);

@@ -1,7 +1,11 @@
 #include "MessageBoxes.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "DialogPlacement.h"
 
 namespace brisvane::platform {
 
@@ -12,13 +16,67 @@ const char* const ConfirmCaption = "确认";
 
 namespace {
 
+// Qt wraps a box's text at a width it takes from the screen's width in Qt's own pixels, so on a
+// scaled-up screen it breaks lines that would fit whole, and the box grows tall, off a small
+// screen. Lines that fit within Qt's width on a large screen and within this one are kept whole,
+// as written, and the box is kept on the screen.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (!event->spontaneous())
+            KeepLinesWhole();
+        QMessageBox::showEvent(event); // sizes the box for the screen and places it
+        if (!event->spontaneous()) {
+            Widen();
+            KeepOnScreen(*this);
+        }
+    }
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event); // a layout request sizes it for the screen again
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            Widen();
+        return handled;
+    }
+
+private:
+    static constexpr int LargeScreenWidth = 500; // Qt's widest box before it wraps, on a large screen
+
+    void KeepLinesWhole()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label)
+            return;
+        label->setWordWrap(false);
+        layout()->activate();
+        const QSize whole = layout()->totalMinimumSize();
+        const QSize room = RoomOnScreen(*this);
+        if (whole.width() <= LargeScreenWidth && whole.width() <= room.width() && whole.height() <= room.height())
+            label->setMinimumWidth(label->sizeHint().width());
+    }
+
+    // Qt may make the box narrower than its lines, down to a width it takes from the screen.
+    void Widen()
+    {
+        const int least = layout()->totalMinimumSize().width();
+        if (width() < least)
+            setFixedSize(least, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(least)
+                                                              : layout()->totalMinimumSize().height());
+    }
+};
+
 std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text)
 {
     // Texts come with Windows line ends; a Qt label wants plain "\n".
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    auto box = std::make_unique<QMessageBox>(icon, title, shown, QMessageBox::NoButton, parent);
+    std::unique_ptr<QMessageBox> box = std::make_unique<Box>(icon, title, shown, QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     QPushButton* ok = box->addButton(QString::fromUtf8(OkButtonCaption), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
@@ -40,8 +98,8 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeMessageBox(QWidget* parent, con
 
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeConfirmBox(QWidget* parent, const QString& text)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromUtf8(ConfirmCaption), text,
-                                             QMessageBox::NoButton, parent);
+    std::unique_ptr<QMessageBox> box = std::make_unique<Box>(QMessageBox::Question, QString::fromUtf8(ConfirmCaption),
+                                                             text, QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
     QPushButton* yes = box->addButton(QString::fromUtf8(YesButtonCaption), QMessageBox::YesRole);
     QPushButton* no = box->addButton(QString::fromUtf8(NoButtonCaption), QMessageBox::NoRole);

@@ -32,5 +32,26 @@ TEST(DialogPlacement, LeavesThePartInSightWhereTheScreenAllows)
     }
 }
 
+TEST(DialogPlacement, WithinTheAreaShrunkAndMovedTheShortestWay)
+{
+    struct Case {
+        const char* name;
+        QRect area;
+        QRect frame;
+        QSize minimum;
+        QRect placed;
+    } cases[] = {
+        {"fits: stays as it is", {0, 0, 1024, 600}, {100, 100, 300, 200}, {100, 100}, {100, 100, 300, 200}},
+        {"title bar above the top: moved down", {0, 0, 1024, 600}, {100, -44, 532, 384}, {100, 100}, {100, 0, 532, 384}},
+        {"below a top panel: moved under it", {0, 27, 1024, 573}, {100, 10, 400, 300}, {100, 100}, {100, 27, 400, 300}},
+        {"past the bottom right: moved up and left", {0, 0, 1024, 600}, {900, 500, 300, 200}, {100, 100}, {724, 400, 300, 200}},
+        {"higher than the area: as high as it", {0, 0, 1366, 768}, {80, 0, 1202, 849}, {650, 356}, {80, 0, 1202, 768}},
+        {"larger both ways: the area", {0, 0, 512, 300}, {-10, -44, 532, 384}, {200, 100}, {0, 0, 512, 300}},
+        {"its minimum is larger: top left on the screen", {0, 0, 512, 300}, {50, 50, 600, 400}, {600, 400}, {0, 0, 600, 400}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Within(c.area, c.frame, c.minimum), c.placed) << c.name;
+}
+
 } // namespace
 } // namespace brisvane::platform

@@ -1,0 +1,254 @@
+// Every window and dialog the program opens lies within the screen's available area, on a small,
+// a middling and a large screen at scale 1, 1.5 and 2. Each case starts an X server of that size
+// (Xvfb) with a window manager (openbox, which frames windows with a title bar as a desktop does),
+// runs screen-fit-probe there with QT_SCALE_FACTOR, and reads where the X server has each window.
+// The probe leaves a screenshot of each window in the case's folder for a person to look at.
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(const Rect& r) const
+    {
+        return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+}
+
+struct ScreenCase {
+    int width;
+    int height;
+    const char* scale;
+    bool windowFits; // the main window at its own size, frame and all, fits the screen
+};
+
+const ScreenCase ScreenCases[] = {
+    {1024, 600, "1", true},  {1024, 600, "1.5", true},  {1024, 600, "2", false},
+    {1366, 768, "1", true},  {1366, 768, "1.5", true},  {1366, 768, "2", true},
+    {1920, 1080, "1", true}, {1920, 1080, "1.5", true}, {1920, 1080, "2", true},
+};
+
+std::string Name(const ScreenCase& c)
+{
+    std::string scale = c.scale;
+    for (char& digit : scale)
+        if (digit == '.')
+            digit = '_';
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "Scale" + scale;
+}
+
+// What CTest shows after the name.
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height << " at " << c.scale;
+}
+
+std::string CaseName(const testing::TestParamInfo<ScreenCase>& info)
+{
+    return Name(info.param);
+}
+
+// The test's own environment with `set` put in and the variables that would steer Qt elsewhere left out.
+std::vector<std::string> Environment(const std::map<std::string, std::string>& set)
+{
+    static const char* const dropped[] = {"WAYLAND_DISPLAY", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                                          "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool keep = set.count(name) == 0;
+        for (const char* d : dropped)
+            keep = keep && name != d;
+        if (keep)
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : set)
+        env.push_back(name + "=" + value);
+    return env;
+}
+
+// A child process, ended (SIGTERM) and waited for when it goes out of scope.
+class Child {
+public:
+    Child() = default;
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output,
+          int fd3 = -1)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (output + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd3 >= 0)
+            posix_spawn_file_actions_adddup2(&actions, fd3, 3);
+        std::vector<char*> args, envp;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child& operator=(Child&& other) noexcept
+    {
+        std::swap(pid_, other.pid_);
+        return *this;
+    }
+
+    bool Started() const { return pid_ > 0; }
+    // Its exit status, once it has ended by itself.
+    int Wait()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// An X server of the given size on a display number it picks itself; the number, or "" when it
+// did not start.
+std::string StartXvfb(Child& server, const ScreenCase& c, const std::string& log)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return "";
+    const std::string screen = std::to_string(c.width) + "x" + std::to_string(c.height) + "x24";
+    server = Child({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, Environment({}), log, ends[1]);
+    close(ends[1]);
+    std::string number;
+    pollfd ready{ends[0], POLLIN, 0};
+    char c1;
+    // Xvfb writes the number once it takes connections.
+    while (server.Started() && poll(&ready, 1, 20000) == 1 && read(ends[0], &c1, 1) == 1 && c1 != '\n')
+        number += c1;
+    close(ends[0]);
+    return number;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Screens : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(Screens, EveryWindowWithinTheArea)
+{
+    const ScreenCase& c = GetParam();
+    const fs::path folder = fs::path(BRISVANE_SCREENS_DIR) / Name(c);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "home");
+    fs::create_directories(folder / "runtime");
+    fs::permissions(folder / "runtime", fs::perms::owner_all);
+
+    Child server;
+    const std::string display = StartXvfb(server, c, (folder / "xvfb.log").string());
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start (scripts/install-deps installs it): " << Slurp(folder / "xvfb.log.err");
+    const std::map<std::string, std::string> session = {{"DISPLAY", ":" + display},
+                                                        {"HOME", (folder / "home").string()},
+                                                        {"XDG_RUNTIME_DIR", (folder / "runtime").string()},
+                                                        {"XDG_CONFIG_HOME", (folder / "home").string()}};
+    Child manager({"openbox", "--sm-disable"}, Environment(session), (folder / "openbox.log").string());
+    ASSERT_TRUE(manager.Started()) << "openbox did not start (scripts/install-deps installs it)";
+
+    auto probeSession = session;
+    probeSession["QT_SCALE_FACTOR"] = c.scale;
+    probeSession["QT_QPA_PLATFORM"] = "xcb";
+    Child probe({SCREEN_FIT_PROBE, folder.string(), "--window-manager"}, Environment(probeSession),
+                (folder / "probe.out").string());
+    ASSERT_TRUE(probe.Started());
+    ASSERT_EQ(probe.Wait(), 0) << Slurp(folder / "probe.out.err");
+
+    Rect area;
+    std::map<std::string, std::pair<Rect, Rect>> windows; // frame, inside
+    std::istringstream lines(Slurp(folder / "probe.out"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string tag, name, inside;
+        words >> tag;
+        if (tag == "AREA") {
+            words >> area.x >> area.y >> area.width >> area.height;
+        } else if (tag == "WINDOW") {
+            Rect frame, client;
+            words >> name >> frame.x >> frame.y >> frame.width >> frame.height >> inside >> client.x >> client.y >>
+                client.width >> client.height;
+            windows[name] = {frame, client};
+        } else if (tag == "MISSING") {
+            words >> name;
+            ADD_FAILURE() << name << " never came";
+        }
+    }
+    ASSERT_GT(area.width, 0) << "no available area reported";
+
+    for (const char* name : {"main-window", "open-dialog-extract", "open-dialog-convert", "save-dialog", "error-box",
+                             "folder-chooser", "question-box", "help-box"}) {
+        const auto found = windows.find(name);
+        if (found == windows.end()) {
+            ADD_FAILURE() << name << " not reported";
+            continue;
+        }
+        EXPECT_TRUE(area.Contains(found->second.first))
+            << name << ": frame " << found->second.first << " (inside " << found->second.second
+            << ") is not within the available area " << area << "; see " << (folder / name).string() << ".png";
+    }
+
+    // Where they fit, the main window and the folder chooser keep their own sizes.
+    const double scale = std::stod(c.scale);
+    const auto scaled = [&](int pixels) { return int(std::lround(pixels * scale)); };
+    if (c.windowFits && windows.count("main-window")) {
+        EXPECT_NEAR(windows["main-window"].second.width, scaled(522), 1);
+    }
+    if (windows.count("folder-chooser")) {
+        EXPECT_NEAR(windows["folder-chooser"].second.width, scaled(327), 1);
+        EXPECT_NEAR(windows["folder-chooser"].second.height, scaled(219), 1);
+    }
+    std::cout << "screenshots: " << folder.string() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Xvfb, Screens, testing::ValuesIn(ScreenCases), CaseName);
+
+} // namespace
