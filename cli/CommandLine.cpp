@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "jobs/PackChoices.h"
+
 namespace brisvane::cli {
 
 namespace {
@@ -205,11 +207,12 @@ std::optional<std::string> WordProblem(const std::vector<Word>& words, const Com
     for (const Word& word : words)
         if (word.operand)
             given.push_back(word.text);
-    const bool counted = command.several ? !given.empty() : given.size() == command.operands.size();
+    const bool counted = command.several ? given.size() >= command.operands.size() : given.size() == command.operands.size();
     if (!counted || (job && std::find(given.begin(), given.end(), "") != given.end()))
         return Needs(command);
-    // Standard input is read once; a thumbnail's "-" output is standard output.
-    if (command.several && std::count(given.begin(), given.end(), "-") > 1)
+    // Standard input is read once; a thumbnail's or pack's "-" output is standard output.
+    const auto inputs = given.begin() + static_cast<std::ptrdiff_t>(command.operands.size() - 1);
+    if (command.several && std::count(inputs, given.end(), "-") > 1)
         return "- (standard input) is given more than once";
     if (command.several && given.size() > 1 && Present(words, Option::Json))
         return std::string(command.name) + " --json takes one " + command.operands.front();
@@ -282,6 +285,15 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
             break;
         case Option::AnyName:
             line.anyName = true;
+            break;
+        case Option::Sizes:
+            line.pack.sizes = ParseSizeList(*word.value);
+            break;
+        case Option::PngFrom:
+            line.pack.pngFrom = *ParseCount(*word.value, word.option->maximum);
+            break;
+        case Option::Hotspot:
+            line.pack.hotspot = ParseHotspotText(*word.value);
             break;
         case Option::ThumbnailSize:
             line.thumbnailSize = *ParseCount(*word.value, word.option->maximum);

@@ -7,6 +7,7 @@
 #include "OptionTable.h"
 #include "jobs/GroupChoice.h"
 #include "jobs/GroupExport.h"
+#include "jobs/Pack.h"
 
 namespace brisvane::cli {
 
@@ -26,6 +27,7 @@ struct CommandLine {
 
     bool ChoosesGroups() const { return groups.by != GroupChoice::By::All || groups.language; }
     bool anyName = false;                  // --any-name: every file read by content
+    PackOptions pack;                      // --sizes, --png-from, --hotspot; the type follows OUT
 };
 
 struct ParsedWords {

@@ -22,6 +22,7 @@ int Convert(const CommandLine& line, FailureSubject& subject);
 int ConvertTree(const CommandLine& line, FailureSubject& subject);
 int List(const CommandLine& line, FailureSubject& subject);
 int Thumbnail(const CommandLine& line, FailureSubject& subject);
+int Pack(const CommandLine& line, FailureSubject& subject);
 
 // Throws EFOpenError unless `path` exists and can be opened for reading as a file.
 void RequireReadableFile(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include "images/FullColorDecoder.h"
 #include "jobs/GroupChoice.h"
+#include "images/IconFileWriter.h"
+#include "jobs/PackChoices.h"
 
 namespace brisvane::cli {
 
@@ -24,6 +26,7 @@ const std::vector<CommandSpec>& CommandTable()
         {Command::ConvertTree, "convert-tree", {"DIR"}, Checks::Job},
         {Command::List, "list", {"FILE"}, Checks::Job, true},
         {Command::Thumbnail, "thumbnail", {"INPUT", "OUTPUT"}, Checks::Thumbnailer},
+        {Command::Pack, "pack", {"OUT", "IMAGE"}, Checks::Job, true},
     };
     return commands;
 }
@@ -128,7 +131,12 @@ const std::vector<OptionSpec>& OptionTable()
             .CountValue("size", 65535, "the thumbnail size is a whole number from 1 to ")
             .Joined(false, true),
         Row(O::AnyName, nullptr, "--any-name", Takes(Command::ExtractTree)),
-        Row(O::EndOfOptions, nullptr, "--", AllJobs | Takes(Command::Thumbnail))
+        Row(O::Sizes, nullptr, "--sizes", Takes(Command::Pack)).TextValue("size list", SizeListProblem).Joined(false, true),
+        Row(O::PngFrom, nullptr, "--png-from", Takes(Command::Pack))
+            .CountValue("side", MaxIconSide, "--png-from takes a side from 1 to ")
+            .Joined(false, true),
+        Row(O::Hotspot, nullptr, "--hotspot", Takes(Command::Pack)).TextValue("point", HotspotTextProblem).Joined(false, true),
+        Row(O::EndOfOptions, nullptr, "--", AllJobs | Takes(Command::Thumbnail) | Takes(Command::Pack))
             .Help("ends the options: what follows is the input"),
         Row(O::Help, "-h", "--help", 0).Help("show this help"),
         Row(O::Version, nullptr, "--version", 0).Help("show the version"),

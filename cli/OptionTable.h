@@ -7,7 +7,7 @@
 
 namespace brisvane::cli {
 
-enum class Command { Extract, ExtractTree, Convert, ConvertTree, List, Thumbnail };
+enum class Command { Extract, ExtractTree, Convert, ConvertTree, List, Thumbnail, Pack };
 
 // A set of commands, one bit each.
 using CommandSet = unsigned;
@@ -31,10 +31,10 @@ struct CommandSpec {
     const char* name;
     std::vector<const char*> operands; // as messages name them: "FILE", "DIR", "ICO"
     Checks checks;
-    bool several = false; // takes one or more of its operand
+    bool several = false; // takes one or more of its last operand
 };
 
-enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Cursors, Animated, Group, Language, ThumbnailSize, AnyName, EndOfOptions, Help, Version };
+enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Cursors, Animated, Group, Language, ThumbnailSize, AnyName, Sizes, PngFrom, Hotspot, EndOfOptions, Help, Version };
 
 enum class Value {
     None,

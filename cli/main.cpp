@@ -37,6 +37,8 @@ int RunCommand(const CommandLine& line, FailureSubject& subject)
         return List(line, subject);
     case Command::Thumbnail:
         return Thumbnail(line, subject);
+    case Command::Pack:
+        return Pack(line, subject);
     }
     return ExitUsage;
 }

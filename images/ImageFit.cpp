@@ -193,6 +193,12 @@ struct RowFit::State {
     }
 };
 
+SquarePlace PlaceIntoSquare(int sourceWidth, int sourceHeight, int side)
+{
+    const auto [width, height] = FittedSize(sourceWidth, sourceHeight, side);
+    return {(side - width) / 2, (side - height) / 2, width, height};
+}
+
 RowFit::RowFit(std::unique_ptr<State> state) : state_(std::move(state)) {}
 RowFit::RowFit(RowFit&&) noexcept = default;
 RowFit& RowFit::operator=(RowFit&&) noexcept = default;
@@ -203,9 +209,9 @@ RowFit RowFit::IntoSquare(int sourceWidth, int sourceHeight, int side)
     RgbaImage out = RgbaImage::Transparent(side, side);
     if (sourceWidth <= 0 || sourceHeight <= 0)
         return RowFit(State::Make(0, 0, std::move(out), 0, 0, 0, 0));
-    const auto [width, height] = FittedSize(sourceWidth, sourceHeight, side);
-    return RowFit(State::Make(sourceWidth, sourceHeight, std::move(out), (side - width) / 2, (side - height) / 2,
-                              width, height));
+    const SquarePlace place = PlaceIntoSquare(sourceWidth, sourceHeight, side);
+    return RowFit(State::Make(sourceWidth, sourceHeight, std::move(out), place.left, place.top, place.width,
+                              place.height));
 }
 
 RowFit RowFit::Inside(int sourceWidth, int sourceHeight, int side)

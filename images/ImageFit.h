@@ -7,6 +7,16 @@
 
 namespace brisvane {
 
+// Where a picture fitted into a side x side square lies in it: scaled by its longer side (the
+// shorter one rounded to the nearest pixel, at least 1) and centred.
+struct SquarePlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+SquarePlace PlaceIntoSquare(int sourceWidth, int sourceHeight, int side);
+
 // A picture fitted as its rows arrive, top first, so a decoder need not hold the whole source:
 // the same result as FitIntoSquare or FitInside of the whole picture.
 class RowFit {

@@ -1,0 +1,39 @@
+#pragma once
+// Icon and cursor files of many images, put together from pictures and from image blocks taken
+// as stored: the directory with one 16-byte entry an image, then the blocks in entry order.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "RgbaImage.h"
+
+namespace brisvane {
+
+// The two kinds of file, as their idType states them.
+enum class DirectoryFileType : uint16_t { Icon = 1, Cursor = 2 };
+// More than any icon needs; the count word could state more, but readers stop well below that.
+constexpr size_t MaxIconFileImages = 256;
+// Icon entries state sides in one byte, 256 as 0: nothing larger fits.
+constexpr int MaxIconSide = 256;
+
+struct IconFileImage {
+    // The entry's first 8 bytes: width, height, colour count, reserved, then planes and bit count
+    // (an icon) or the hotspot's x and y (a cursor).
+    std::array<uint8_t, 8> entry{};
+    std::vector<uint8_t> block; // the image as stored
+};
+
+// The first 8 bytes of an entry for a picture of this size (256 stated as 0), no colour count,
+// and the two words that follow: planes 1 and 32 bits for an icon, the hotspot for a cursor.
+std::array<uint8_t, 8> PictureEntry(int width, int height, uint16_t word1, uint16_t word2);
+
+// A 32-bit BI_RGB bitmap block: the 40-byte header (its height doubled for the AND mask), the
+// colour rows bottom up in BGRA, then the AND mask bottom up, a bit set where alpha is 0, each mask
+// row padded to 32 bits. Readers of 32-bit icons take the alpha; older ones the mask.
+std::vector<uint8_t> EncodeBitmapBlock(const RgbaImage& image);
+
+// The whole file: header of `type`, the entries (each block's size and offset filled in), the
+// blocks. At most MaxIconFileImages images, at least one.
+std::vector<uint8_t> AssembleIconDirectoryFile(DirectoryFileType type, const std::vector<IconFileImage>& images);
+
+} // namespace brisvane
