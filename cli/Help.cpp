@@ -100,6 +100,19 @@ const char* const Thumbnails =
     "                         nothing when INPUT has no readable icon; OUTPUT \"-\" is\n"
     "                         standard output (never a terminal), INPUT \"-\" standard input\n";
 
+const char* const Packing =
+    "Icons and cursors from pictures:\n"
+    "  pack OUT.ico IMAGE... [--sizes N,N,...] [--png-from N]\n"
+    "  pack OUT.cur IMAGE... [--hotspot X,Y] [--sizes N,N,...]\n"
+    "                         write an icon or cursor file (by OUT's ending; OUT \"-\" is\n"
+    "                         standard output, a cursor file with --hotspot) of PNG files\n"
+    "                         and of every image of icon and cursor files, as stored, in\n"
+    "                         order, at most 256; 256 on a side (or N with --png-from) as\n"
+    "                         PNG, smaller as 32-bit bitmaps with a mask from alpha;\n"
+    "                         --sizes makes each size from the largest image by area\n"
+    "                         averaging, never enlarging; --hotspot X,Y is scaled with it\n"
+    "  brisvane-cli pack app.ico app-256.png --sizes 16,24,32,48,64,128,256\n";
+
 // "  -o, --output PATH      the output folder...": the options with a line of their own.
 std::string OptionLines()
 {
@@ -125,7 +138,7 @@ std::string OptionLines()
 std::string HelpText()
 {
     return std::string(Commands) + "\nOptions:\n" + OptionLines() + "\n" + ExitStatus + "\n" + Exports + "\n" +
-           Cursors + "\n" + Thumbnails + "\n" + Inputs;
+           Cursors + "\n" + Thumbnails + "\n" + Packing + "\n" + Inputs;
 }
 
 std::string VersionLine()

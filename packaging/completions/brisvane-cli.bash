@@ -19,7 +19,7 @@ _brisvane_cli()
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '-h --help --version' -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'extract extract-tree convert convert-tree list thumbnail' -- "$cur"))
+            COMPREPLY=($(compgen -W 'extract extract-tree convert convert-tree list thumbnail pack' -- "$cur"))
         fi
         return
     fi
@@ -41,8 +41,8 @@ _brisvane_cli()
                 fi
                 return
                 ;;
-            -s | --size | --group | --lang)
-                return # a number, a name or #N
+            -s | --size | --group | --lang | --sizes | --png-from | --hotspot)
+                return # a number, a list of them, a name or #N
                 ;;
         esac
         $split && return
@@ -56,6 +56,7 @@ _brisvane_cli()
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
                 list) options='-v --verbose --json --cursors --animated --group --lang' ;;
                 thumbnail) options='-s --size -v --verbose --group --lang' ;;
+                pack) options='--sizes --png-from --hotspot' ;;
                 *) return ;;
             esac
             COMPREPLY=($(compgen -W "$options -- -h --help" -- "$cur"))
@@ -68,6 +69,7 @@ _brisvane_cli()
         extract-tree | convert-tree) _filedir -d ;;
         convert) _filedir ico ;;
         extract | list | thumbnail) _filedir ;;
+        pack) _filedir '@(png|ico|cur)' ;; # the icon or cursor file to write, then its pictures
     esac
 } &&
     complete -F _brisvane_cli brisvane-cli

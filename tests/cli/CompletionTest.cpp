@@ -177,6 +177,8 @@ TEST_F(Completion, BashOffersWhatEachCommandReads)
         // After "--" a word starting with "-" is an input.
         {{"brisvane-cli", "extract", "--", "-"}, {"-odd.exe"}},
         {{"brisvane-cli", "thumbnail", "c.exe", ""}, everything},
+        {{"brisvane-cli", "pack", "out.ico", ""}, {"a.ico", "b.ICO", "sub"}},
+        {{"brisvane-cli", "pack", "out.ico", "a.ico", "--sizes", ""}, {}},
     };
     for (const Case& c : cases) {
         std::string line;
