@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""What pack writes, read by the peers: icotool -l lists the sizes, depths and hotspots; Pillow
+and gdk-pixbuf open every image with the input's pixels (fully transparent ones may differ in
+colour); file(1) names an icon or cursor resource. Exits 77 (skipped) when a peer is missing.
+
+Usage: pack-peers.py BRISVANE_CLI"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+
+try:
+    from PIL import Image
+    import gi
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf
+except (ImportError, ValueError) as missing:
+    print(f"skipped: {missing}")
+    sys.exit(SKIP)
+for tool in ("icotool", "file", "convert"):
+    if not shutil.which(tool):
+        print(f"skipped: no {tool}")
+        sys.exit(SKIP)
+
+cli = sys.argv[1]
+failures = []
+
+
+def check(what, ok, detail=""):
+    if not ok:
+        failures.append(f"{what}: {detail}")
+
+
+def run(*args):
+    done = subprocess.run(args, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"{' '.join(args)}: status {done.returncode}: {done.stderr}")
+    return done.stdout
+
+
+def pattern(width, height):
+    """RGBA pixels of every kind: fully transparent ones, partly transparent, opaque."""
+    image = Image.new("RGBA", (width, height))
+    for y in range(height):
+        for x in range(width):
+            alpha = 0 if (x + 2 * y) % 5 == 0 else (255 if (x + y) % 3 else (x * 16 + y * 8) % 255 + 1)
+            image.putpixel((x, y), ((x * 11) % 256, (y * 7) % 256, (x * y) % 256, alpha))
+    return image
+
+
+def visible(image):
+    """Pixels as RGBA, the colour of fully transparent ones left out."""
+    rgba = image.convert("RGBA")
+    return [p if p[3] else (0, 0, 0, 0) for p in rgba.getdata()]
+
+
+def pixbuf_pixels(pixbuf):
+    width, height, stride = pixbuf.get_width(), pixbuf.get_height(), pixbuf.get_rowstride()
+    channels = pixbuf.get_n_channels()
+    data = pixbuf.get_pixels()
+    out = []
+    for y in range(height):
+        for x in range(width):
+            at = y * stride + x * channels
+            p = tuple(data[at:at + channels]) + ((255,) if channels == 3 else ())
+            out.append(p if p[3] else (0, 0, 0, 0))
+    return out
+
+
+with tempfile.TemporaryDirectory() as work:
+    def path(name):
+        return os.path.join(work, name)
+
+    # The inputs: the PNG layouts icons are made of. Pillow writes the plain ones, ImageMagick
+    # the interlaced and the 16-bit ones (16-bit samples of 8-bit values, which every reader
+    # narrows alike).
+    inputs = []
+    pattern(16, 16).save(path("rgba16.png"))
+    inputs.append("rgba16.png")
+    pattern(48, 48).convert("RGB").save(path("rgb48.png"))
+    inputs.append("rgb48.png")
+    pattern(32, 32).convert("L").save(path("grey32.png"))
+    inputs.append("grey32.png")
+    pattern(24, 24).convert("LA").save(path("greyalpha24.png"))
+    inputs.append("greyalpha24.png")
+    palette = pattern(12, 12).convert("RGB").quantize(colors=16)
+    palette.save(path("palette12.png"), transparency=3)
+    inputs.append("palette12.png")
+    pattern(8, 8).convert("1").save(path("onebit8.png"))
+    inputs.append("onebit8.png")
+    pattern(40, 40).save(path("plain40.png"))
+    run("convert", path("plain40.png"), "-interlace", "PNG", path("interlaced40.png"))
+    inputs.append("interlaced40.png")
+    pattern(20, 13).save(path("wide20x13.png"))
+    inputs.append("wide20x13.png")
+    pattern(64, 64).save(path("plain64.png"))
+    run("convert", path("plain64.png"), "-depth", "16", "PNG64:" + path("deep64.png"))
+    inputs.append("deep64.png")
+    pattern(256, 256).save(path("large256.png"))
+    inputs.append("large256.png")
+
+    run(cli, "pack", path("all.ico"), *[path(name) for name in inputs])
+    expected = [Image.open(path(name)) for name in inputs]
+
+    # icotool: every image, in order, at its size, 32 bits.
+    listed = run("icotool", "-l", path("all.ico")).split("\n")
+    listed = [line for line in listed if line]
+    check("icotool lists every image", len(listed) == len(inputs), listed)
+    for line, image in zip(listed, expected):
+        want = f"--width={image.width} --height={image.height} --bit-depth=32 --palette-size=0"
+        check("icotool -l", want in line, f"{line!r} lacks {want!r}")
+
+    check("file", "MS Windows icon resource" in run("file", path("all.ico")), run("file", path("all.ico")))
+
+    # Pillow: each entry by its size (all differ), with the input's pixels.
+    with Image.open(path("all.ico")) as icon:
+        sizes = sorted(icon.ico.sizes())
+        check("Pillow sees every size", len(sizes) == len(inputs), sizes)
+        for name, image in zip(inputs, expected):
+            got = icon.ico.getimage((image.width, image.height))
+            check(f"Pillow pixels of {name}", visible(got) == visible(image))
+
+    # gdk-pixbuf shows one image of an icon file, the largest bitmap: gdk-pixbuf 2.42 reads no
+    # PNG-compressed image (ImageMagick's 256 x 256 ones alike). Each input packed alone, then
+    # the whole file.
+    for name, image in zip(inputs, expected):
+        if max(image.size) >= 256:
+            continue
+        alone = path(name + ".ico")
+        run(cli, "pack", alone, path(name))
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(alone)
+        check(f"gdk-pixbuf size of {name}", (pixbuf.get_width(), pixbuf.get_height()) == image.size,
+              (pixbuf.get_width(), pixbuf.get_height()))
+        check(f"gdk-pixbuf pixels of {name}", pixbuf_pixels(pixbuf) == visible(image))
+    # Of a whole file it takes the largest bitmap; its pixels are not compared, since gdk-pixbuf
+    # 2.42 may hand out a transparent picture when a PNG image follows the one it takes (of
+    # ImageMagick's files alike).
+    whole = GdkPixbuf.Pixbuf.new_from_file(path("all.ico"))
+    check("gdk-pixbuf opens the whole file", (whole.get_width(), whole.get_height()) == (64, 64),
+          (whole.get_width(), whole.get_height()))
+
+    # A cursor made to sizes: icotool's hotspots are the given one scaled and rounded down,
+    # gdk-pixbuf's of the image it shows too, and Pillow opens it.
+    run(cli, "pack", path("pointer.cur"), path("large256.png"), "--sizes", "32,48,256", "--hotspot", "100,201")
+    listed = [line for line in run("icotool", "-l", path("pointer.cur")).split("\n") if line]
+    for line, (side, x, y) in zip(listed, [(32, 12, 25), (48, 18, 37), (256, 100, 201)]):
+        want = f"--cursor --index="
+        check("icotool -l of a cursor", line.startswith(want) and f"--width={side} --height={side}" in line and
+              f"--hotspot-x={x} --hotspot-y={y}" in line, line)
+    check("icotool lists every cursor image", len(listed) == 3, listed)
+    check("file of a cursor", "MS Windows cursor resource" in run("file", path("pointer.cur")),
+          run("file", path("pointer.cur")))
+    cursor = GdkPixbuf.Pixbuf.new_from_file(path("pointer.cur"))
+    hotspot = (cursor.get_option("x_hot"), cursor.get_option("y_hot"))
+    check("gdk-pixbuf's hotspot", hotspot in {("12", "25"), ("18", "37"), ("100", "201")}, hotspot)
+    with Image.open(path("pointer.cur")) as opened:
+        opened.load()
+        check("Pillow opens the cursor", opened.size in {(32, 32), (48, 48), (256, 256)}, opened.size)
+
+for failure in failures:
+    print(failure)
+print(f"{len(failures)} failures")
+sys.exit(1 if failures else 0)
