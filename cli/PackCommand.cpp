@@ -7,6 +7,7 @@
 
 #include "CommandInputs.h"
 #include "Commands.h"
+#include "ProcessHeap.h"
 #include "Report.h"
 #include "jobs/Pack.h"
 #include "support/Errors.h"
@@ -15,6 +16,10 @@
 
 namespace brisvane::cli {
 namespace {
+
+// What packing a 256 x 256 PNG to the seven usual sizes uses: the file, its picture, the
+// averaging's sums, the pictures made and their blocks, and the file assembled.
+constexpr size_t PackHeap = 1024 * 1024;
 
 bool EndsWith(const std::string& name, const char* end)
 {
@@ -49,6 +54,7 @@ int Refused(const PackRefusal& refusal)
 
 int Pack(const CommandLine& line, FailureSubject& subject)
 {
+    PrefaultHeap(PackHeap);
     const std::string& output = line.operands.front();
     const std::vector<std::string> words(line.operands.begin() + 1, line.operands.end());
     PackOptions options = line.pack;

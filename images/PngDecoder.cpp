@@ -8,6 +8,8 @@
 namespace brisvane {
 namespace {
 
+// tEXt, zTXt, iTXt, iCCP, sPLT and eXIf, each a type and its terminating zero.
+constexpr png_byte WholeChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
 constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct ReadCursor {
@@ -100,6 +102,10 @@ public:
             return;
         png_set_read_fn(png_, &cursor_, ReadFromView);
         png_set_user_limits(png_, MaxPngSide, MaxPngSide);
+        // libpng allocates these chunks whole, at their declared length, before reading them: a
+        // text chunk declaring 2 GiB in a file of a few hundred bytes would take that much. None
+        // changes the samples, so they are skipped unread.
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, WholeChunks, sizeof WholeChunks / 5);
         png_set_benign_errors(png_, 1); // a faulty ancillary chunk is a warning, as it is everywhere else
         ok_ = ReadHeader(png_, info_);
     }

@@ -34,8 +34,14 @@ PackImage ReadPng(const ByteSource& file, const std::string& input)
     PackImage image;
     image.input = input;
     image.png = file.Bytes(0, static_cast<size_t>(file.Size()));
-    image.picture = DecodePngRgba(ByteView(image.png));
-    if (!image.picture) {
+    // Row by row: a 16-bit picture is narrowed a row at a time, never held whole at 16 bits.
+    RgbaImage picture;
+    const bool decoded = DecodePngRows(
+        ByteView(image.png), [&](int width, int height) { picture = RgbaImage::Transparent(width, height); },
+        [&, y = 0](const uint8_t* rgba) mutable {
+            std::copy_n(rgba, 4 * static_cast<size_t>(picture.width), picture.Pixel(0, y++));
+        });
+    if (!decoded) {
         // IHDR's width and height, to say why a picture too large for any icon is not read.
         constexpr size_t IhdrSizes = 16;
         if (image.png.size() >= IhdrSizes + 8) {
@@ -48,6 +54,7 @@ PackImage ReadPng(const ByteSource& file, const std::string& input)
         }
         throw PackRefusal(input, "PNG that does not decode", false);
     }
+    image.picture = std::move(picture);
     image.width = image.picture->width;
     image.height = image.picture->height;
     return image;
@@ -206,8 +213,8 @@ std::vector<IconFileImage> EverySize(const std::vector<PackImage>& images, const
         const Hotspot scaled{
             static_cast<uint16_t>(place.left + int64_t{hotspot.x} * place.width / picture.width),
             static_cast<uint16_t>(place.top + int64_t{hotspot.y} * place.height / picture.height)};
-        out.push_back(StorePicture(own ? picture : FitIntoSquare(picture, side),
-                                   own && largest.picture ? &largest.png : nullptr, options,
+        const RgbaImage fitted = own ? RgbaImage{} : FitIntoSquare(picture, side);
+        out.push_back(StorePicture(own ? picture : fitted, own && largest.picture ? &largest.png : nullptr, options,
                                    ClampedInto(scaled, side, side)));
     }
     return out;

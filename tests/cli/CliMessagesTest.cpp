@@ -113,6 +113,27 @@ TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
     EXPECT_EQ(cut.err, "brisvane-cli: big.dll: Out of memory\n");
 }
 
+// A PNG whose 24 MiB text chunk stands before its pixels: a comment no picture needs, which libpng
+// would take whole into memory.
+Bytes PngWithHugeComment()
+{
+    Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(text.size() + (24u << 20), 'x');
+    return MakeRawPng(2, 1, 8, 2, {0, 0, 0, 255, 255, 255}, {{"tEXt", text}});
+}
+
+TEST(CliMessages, APngsCommentsCostNothing)
+{
+    if (!MemoryLimitsApply)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    TestFolder folder;
+    WriteFile(folder / "commented.png", PngWithHugeComment());
+    // Scaled, so decoded: at its own size it would be written as stored, comment and all.
+    const CliRun run = RunCli({"thumbnail", "-s", "1", "commented.png", "thumb.png"}, folder.path(), UnderMemoryLimit());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(folder / "thumb.png").empty(), false);
+}
+
 // Tens of thousands of numbered groups sharing one image: a plain listing of about a megabyte.
 Bytes ManyGroups()
 {
