@@ -47,7 +47,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out)
 
 class CliPackRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(CliPackRefusals, NamedAndNothingWritten)
+TEST_P(CliPackRefusals, NothingWritten)
 {
     const RefusalCase& c = GetParam();
     TestFolder folder;

@@ -73,7 +73,7 @@ TEST_P(BitmapBlock, BottomUpBgraWithMaskFromAlpha)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BitmapBlock,
                          ::testing::Values(BitmapCase{"OneWord16", 16, 16, 4}, BitmapCase{"OneWordFull32", 32, 32, 4},
-                                           BitmapCase{"PaddedAcrossWords33x5", 33, 5, 8},
+                                           BitmapCase{"Padded33x5", 33, 5, 8},
                                            BitmapCase{"NotSquare20x13", 20, 13, 4}),
                          [](const ::testing::TestParamInfo<BitmapCase>& info) { return std::string(info.param.name); });
 
