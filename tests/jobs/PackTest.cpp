@@ -199,6 +199,12 @@ TEST(Pack, CursorsCarryTheirHotspots)
     EXPECT_EQ(HotspotOf(back, 0), (Hotspot{20, 2}));
     EXPECT_EQ(HotspotOf(back, 1), (Hotspot{15, 2}));
 
+    // Made to sizes, the largest image's own hotspot is scaled.
+    options.hotspot.reset();
+    options.sizes = {16};
+    back = Packed(Read(cur), options);
+    EXPECT_EQ(HotspotOf(back, 0), (Hotspot{1, 3}));
+
     // A cursor's image in an icon file states one plane and its depth where the hotspot was.
     back = Packed(Read(cur), PackOptions{});
     EXPECT_TRUE(back.cursor.hotspots.empty());
