@@ -79,6 +79,7 @@ int Pack(const CommandLine& line, FailureSubject& subject)
 
     std::vector<CommandInput> inputs; // a stream's memory file lives as long as its input
     std::vector<PackImage> images;
+    uint64_t read = 0;
     try {
         for (const std::string& word : words) {
             auto input = CommandInput::Open(word, subject);
@@ -88,6 +89,9 @@ int Pack(const CommandLine& line, FailureSubject& subject)
             const auto file = PositionalFile::Open(FileLocation::Path(input->ReadPath()));
             if (!file)
                 throw EFOpenError(input->Name(), errno);
+            if ((read += file->Size()) > MaxPackedBytes)
+                throw PackRefusal(input->Name(),
+                                  "the inputs are above " + std::to_string(MaxPackedBytes >> 20) + " MiB", false);
             for (PackImage& image : ReadPackInput(file, input->Name()))
                 images.push_back(std::move(image));
         }

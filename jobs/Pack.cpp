@@ -168,8 +168,23 @@ IconFileImage AsGiven(const PackImage& image, const PackOptions& options)
     return out;
 }
 
+// At most what an image takes in the file: its stored bytes, or a picture's as a bitmap or its
+// PNG file.
+uint64_t MostBytes(const PackImage& image)
+{
+    if (!image.picture)
+        return image.block->StoredSize();
+    const uint64_t width = static_cast<uint64_t>(image.width), height = static_cast<uint64_t>(image.height);
+    return std::max<uint64_t>(40 + 4 * width * height + (width + 31) / 32 * 4 * height, image.png.size());
+}
+
 std::vector<IconFileImage> EveryImageAsGiven(const std::vector<PackImage>& images, const PackOptions& options)
 {
+    uint64_t total = 0;
+    for (const PackImage& image : images)
+        if ((total += MostBytes(image)) > MaxPackedBytes)
+            throw PackRefusal(image.input,
+                              "the file would be above " + std::to_string(MaxPackedBytes >> 20) + " MiB", false);
     for (const PackImage& image : images)
         if (LongerSide(image) > MaxIconSide)
             throw PackRefusal(image.input,

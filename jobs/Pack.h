@@ -44,6 +44,11 @@ struct PackImage {
     int bitCount = 32;
 };
 
+// The largest file made, and the most input read for one: far above any real icon (256 images of
+// 255 x 255 in 32 bits take 69 MB), so that one image named many times, or one huge file given
+// many times, stops here instead of taking all memory.
+constexpr uint64_t MaxPackedBytes = uint64_t{256} << 20;
+
 // The largest PNG file read: far above any picture a side of MaxFullColorSide needs.
 constexpr uint64_t MaxPackPngBytes = uint64_t{64} << 20;
 
@@ -65,7 +70,8 @@ struct PackOptions {
 };
 
 // The file's bytes. Throws PackRefusal: a side above MaxIconSide without sizes, a size above the
-// largest image, a hotspot outside every image, more than MaxIconFileImages images.
+// largest image, a hotspot outside every image, more than MaxIconFileImages images, a file above
+// MaxPackedBytes.
 std::vector<uint8_t> PackImages(const std::vector<PackImage>& images, const PackOptions& options);
 
 } // namespace brisvane

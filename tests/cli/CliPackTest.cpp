@@ -141,6 +141,41 @@ TEST(CliPack, StandardInputAndOutput)
     EXPECT_EQ(RunCli({"pack", "-", "a.png"}, folder.path(), terminal).status, 1);
 }
 
+// 256 entries naming one 4 MiB block: a gigabyte of file from four megabytes of input.
+Bytes OneBlockNamed256Times()
+{
+    Bytes block = SolidDib(16, 32, {1, 2, 3});
+    block.resize(4u << 20);
+    constexpr size_t Count = 256, Directory = 6 + 16 * Count;
+    Bytes file(Directory, 0);
+    Put16(file, 2, 1);
+    Put16(file, 4, Count);
+    for (size_t i = 0; i < Count; ++i) {
+        const size_t entry = 6 + 16 * i;
+        file[entry] = file[entry + 1] = 16;
+        Put16(file, entry + 4, 1);
+        Put16(file, entry + 6, 32);
+        Put32(file, entry + 8, static_cast<uint32_t>(block.size()));
+        Put32(file, entry + 12, static_cast<uint32_t>(Directory));
+    }
+    file.insert(file.end(), block.begin(), block.end());
+    return file;
+}
+
+TEST(CliPack, AFileOfManyTimesItsInputIsRefused)
+{
+    TestFolder folder;
+    WriteFile(folder / "many.ico", OneBlockNamed256Times());
+    RunOptions limited;
+#if !defined(__SANITIZE_ADDRESS__)
+    limited.memoryLimit = 64u << 20;
+#endif
+    const CliRun run = RunCli({"pack", "out.ico", "many.ico"}, folder.path(), limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brisvane-cli: many.ico: the file would be above 256 MiB\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"many.ico"});
+}
+
 TEST(CliPack, ReplacesAnEarlierFileWhole)
 {
     TestFolder folder;
