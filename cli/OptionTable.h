@@ -34,7 +34,7 @@ struct CommandSpec {
     bool several = false; // takes one or more of its operand
 };
 
-enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Cursors, Animated, Group, Language, ThumbnailSize, AnyName, EndOfOptions, Help, Version };
+enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Cursors, Animated, Group, Language, ThumbnailSize, AnyName, AllImages, IconTheme, ThemeName, EndOfOptions, Help, Version };
 
 enum class Value {
     None,
