@@ -74,27 +74,19 @@ IconSaveTally ExportEveryCursorImage(const FileCursors& cursors, const std::vect
                                      const std::string& outputFolder, const std::string& baseName,
                                      const ExportHooks& hooks)
 {
-    IconSaveTally tally;
-    ExportBudget budget;
-    budget.limit = ExportSizeFactor * cursors.FileSize() + ExportSizeAllowance;
-    for (size_t next = 0; next < indexes.size() && !budget.spentAll; ++next) {
+    EveryImageWriter writer(cursors.FileSize(), outputFolder, baseName, hooks, cursors.Identity());
+    for (size_t next = 0; next < indexes.size() && !writer.Ended(); ++next) {
         const int index = indexes[next];
-        std::optional<CursorGroup> cursor;
         try {
-            cursor = cursors.Group(index);
+            if (const auto cursor = cursors.Group(index))
+                writer.Group(cursor->group, index);
+            else
+                writer.Missing(index);
         } catch (const std::exception& failure) {
-            if (hooks.unreadable)
-                hooks.unreadable(index, FailureReport(failure));
-            continue;
+            writer.Unreadable(index, FailureReport(failure));
         }
-        if (!cursor) {
-            if (hooks.nothingToWrite)
-                hooks.nothingToWrite(index);
-            continue;
-        }
-        SaveEveryImage(cursor->group, index, outputFolder, baseName, budget, tally, hooks, cursors.Identity());
     }
-    return tally;
+    return writer.Finish();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "GroupPicture.h"
+#include "images/FullColorDecoder.h"
+#include "images/PngWriter.h"
 #include "images/StoredPng.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
@@ -23,19 +25,8 @@ PictureRule EntryRule(size_t place)
     return rule;
 }
 
-void Refuse(const ExportHooks& hooks, int index, const std::string& reason)
-{
-    if (hooks.refused)
-        hooks.refused(index, reason);
-    else if (hooks.nothingToWrite)
-        hooks.nothingToWrite(index);
-}
-
-void Unreadable(const ExportHooks& hooks, int index, const std::string& message)
-{
-    if (hooks.unreadable)
-        hooks.unreadable(index, message);
-}
+// Pictures being made while this many wait to be saved; each holds at most a few megabytes.
+constexpr size_t MaxPendingImages = 16;
 
 const char OverBudget[] = "not written, nor any image after it: the exports of one file stop at 16 times its size "
                           "plus 1 MiB";
@@ -59,79 +50,164 @@ int StoredBits(const ImageBlock& block, const IconBlockInfo& info)
     return StoredPngPixelBits(ByteView(head.data(), head.size())).value_or(info.bitCount);
 }
 
-std::optional<std::vector<uint8_t>> ImagePicture(const IconGroup& group, size_t place)
+EveryImageWriter::EveryImageWriter(uint64_t sourceSize, const std::string& outputFolder, const std::string& baseName,
+                                   const ExportHooks& hooks, std::optional<FileIdentity> input)
+    : outputFolder_(outputFolder), baseName_(baseName), hooks_(hooks), input_(std::move(input)),
+      limit_(ExportSizeFactor * sourceSize + ExportSizeAllowance)
 {
-    return GroupPicture(group, EntryRule(place));
 }
 
-void SaveEveryImage(const IconGroup& group, int index, const std::string& outputFolder, const std::string& baseName,
-                    ExportBudget& budget, IconSaveTally& tally, const ExportHooks& hooks,
-                    const std::optional<FileIdentity>& input)
+void EveryImageWriter::Group(const IconGroup& group, int index)
 {
     if (group.refusedCount) {
-        Refuse(hooks, index, GroupRefusal(group));
+        const std::string reason = GroupRefusal(group);
+        Queue({index, {}, {}, {}, {}, [this, index, reason] {
+                   if (hooks_.refused)
+                       hooks_.refused(index, reason);
+                   else if (hooks_.nothingToWrite)
+                       hooks_.nothingToWrite(index);
+               }});
         return;
     }
-    if (group.images.empty()) {
-        if (hooks.nothingToWrite)
-            hooks.nothingToWrite(index);
-        return;
-    }
-    for (size_t place = 0; place < group.images.size() && !budget.spentAll; ++place) {
-        const std::string image = "image " + std::to_string(place + 1) + ": ";
-        std::optional<IconBlockInfo> info;
-        std::optional<std::vector<uint8_t>> bytes;
-        std::string path;
-        try {
-            info = DescribeImage(group, group.images[place]);
-            if (info) {
-                bytes = ImagePicture(group, place);
-                path = ImageFileName(outputFolder, baseName, index, place, info->width, info->height,
-                                     StoredBits(*group.images[place].block, *info));
-            }
-        } catch (const std::exception& failure) {
-            Unreadable(hooks, index, image + FailureReport(failure));
-            continue;
-        }
-        if (!info || !bytes) {
-            Unreadable(hooks, index, image + (info ? "does not decode" : "no readable image"));
-            continue;
-        }
-        tally.lastOutputFileName = path;
-        if (budget.spent + bytes->size() > budget.limit) {
-            Refuse(hooks, index, image + OverBudget);
-            budget.spentAll = true;
+    if (group.images.empty())
+        Missing(index);
+    for (size_t place = 0; place < group.images.size() && !ended_; ++place)
+        Image(group, index, place);
+}
+
+void EveryImageWriter::Unreadable(int index, const std::string& message)
+{
+    Queue({index, {}, {}, {}, {}, [this, index, message] {
+               if (hooks_.unreadable)
+                   hooks_.unreadable(index, message);
+           }});
+}
+
+void EveryImageWriter::Missing(int index)
+{
+    Queue({index, {}, {}, {}, {}, [this, index] {
+               if (hooks_.nothingToWrite)
+                   hooks_.nothingToWrite(index);
+           }});
+}
+
+void EveryImageWriter::Image(const IconGroup& group, int index, size_t place)
+{
+    Pending pending;
+    pending.index = index;
+    pending.place = "image " + std::to_string(place + 1) + ": ";
+    try {
+        const auto info = DescribeImage(group, group.images[place]);
+        if (!info) {
+            Unreadable(index, pending.place + "no readable image");
             return;
         }
-        SaveExportFile(path, *bytes, budget.spent, tally, hooks, input);
+        pending.path = ImageFileName(outputFolder_, baseName_, index, place, info->width, info->height,
+                                     StoredBits(*group.images[place].block, *info));
+        pending.picture = Make(group, place, *info, pending.bytes);
+    } catch (const std::exception& failure) {
+        Unreadable(index, pending.place + FailureReport(failure));
+        return;
     }
+    Queue(std::move(pending));
+}
+
+// The block's bytes are read here; decoding and encoding them is the slow part, made beside.
+EveryImageWriter::Picture EveryImageWriter::Make(const IconGroup& group, size_t place, const IconBlockInfo& info,
+                                                 std::optional<std::vector<uint8_t>>& now)
+{
+    const ImageBlock& block = *group.images[place].block;
+    if (info.isPng) {
+        PreparedPicture prepared = PreparePicture(group, EntryRule(place), true);
+        if (prepared.job)
+            return worker_.Submit(std::move(*prepared.job));
+        now = std::move(prepared.bytes);
+        return {};
+    }
+    if (block.size != block.StoredSize()) {
+        // Read past its stored bytes as zeros, or short of what it states: as the block reads it.
+        now = GroupPicture(group, EntryRule(place));
+        return {};
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>(block.Bytes(0, block.StoredSize()));
+    return worker_.Submit(PngTask([bytes]() -> std::optional<std::vector<uint8_t>> {
+        const auto image = DecodeFullColor(ImageBlock::Whole(ByteView(bytes->data(), bytes->size())));
+        if (!image)
+            return std::nullopt;
+        return EncodePng(*image);
+    }));
+}
+
+void EveryImageWriter::Queue(Pending pending)
+{
+    pending_.push_back(std::move(pending));
+    while (pending_.size() > MaxPendingImages) {
+        Save(pending_.front());
+        pending_.pop_front();
+    }
+}
+
+void EveryImageWriter::Save(Pending& pending)
+{
+    if (ended_)
+        return;
+    if (pending.report) {
+        pending.report();
+        return;
+    }
+    tally_.lastOutputFileName = pending.path;
+    try {
+        if (pending.picture.valid()) {
+            worker_.WaitFor(pending.picture);
+            pending.bytes = pending.picture.get();
+        }
+    } catch (const std::exception& failure) {
+        if (hooks_.unreadable)
+            hooks_.unreadable(pending.index, pending.place + FailureReport(failure));
+        return;
+    }
+    if (!pending.bytes) {
+        if (hooks_.unreadable)
+            hooks_.unreadable(pending.index, pending.place + "does not decode");
+        return;
+    }
+    if (spent_ + pending.bytes->size() > limit_) {
+        ended_ = true;
+        if (hooks_.refused)
+            hooks_.refused(pending.index, pending.place + OverBudget);
+        else if (hooks_.nothingToWrite)
+            hooks_.nothingToWrite(pending.index);
+        return;
+    }
+    SaveExportFile(pending.path, *pending.bytes, spent_, tally_, hooks_, input_);
+}
+
+IconSaveTally EveryImageWriter::Finish()
+{
+    for (; !pending_.empty(); pending_.pop_front())
+        Save(pending_.front());
+    return tally_;
 }
 
 IconSaveTally ExportEveryImage(IconSource& source, const FileLocation& sourceFile, const std::vector<int>& indexes,
                                std::optional<uint16_t> language, const std::string& outputFolder,
                                const std::string& baseName, const ExportHooks& hooks)
 {
-    IconSaveTally tally;
-    ExportBudget budget;
-    budget.limit = ExportSizeFactor * source.FileSize(sourceFile) + ExportSizeAllowance;
-    const auto input = IdentityOf(sourceFile);
-    for (size_t next = 0; next < indexes.size() && !budget.spentAll; ++next) {
+    EveryImageWriter writer(source.FileSize(sourceFile), outputFolder, baseName, hooks, IdentityOf(sourceFile));
+    for (size_t next = 0; next < indexes.size() && !writer.Ended(); ++next) {
         const int index = indexes[next];
-        std::optional<IconGroup> group;
         try {
-            group = language ? source.GroupIn(sourceFile, index, *language) : source.Group(sourceFile, index);
+            const auto group =
+                language ? source.GroupIn(sourceFile, index, *language) : source.Group(sourceFile, index);
+            if (group)
+                writer.Group(*group, index);
+            else
+                writer.Missing(index);
         } catch (const std::exception& failure) {
-            Unreadable(hooks, index, FailureReport(failure));
-            continue;
+            writer.Unreadable(index, FailureReport(failure));
         }
-        if (!group) {
-            if (hooks.nothingToWrite)
-                hooks.nothingToWrite(index);
-            continue;
-        }
-        SaveEveryImage(*group, index, outputFolder, baseName, budget, tally, hooks, input);
     }
-    return tally;
+    return writer.Finish();
 }
 
 } // namespace brisvane
