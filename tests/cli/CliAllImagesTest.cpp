@@ -155,5 +155,38 @@ TEST(CliAllImages, AnImageLeftUnwrittenIsReported)
     EXPECT_EQ(ReadFile(folder / "lib.dll"), input);
 }
 
+// Entries naming one image each write it, so a small file could ask for far more than it holds:
+// the exports of one file stop at 16 times its size plus 1 MiB, image by image.
+TEST(CliAllImages, OneImageNamedManyTimesStopsAtTheBound)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    const Bytes noise = MakePng(128, 128, [](int x, int y) {
+        return 0xFF000000u | (static_cast<uint32_t>(x * 7919 + y * 104729) * 2654435761u >> 8);
+    });
+    constexpr size_t Entries = 200;
+    WriteFile(folder / "many.ico", MakeIco({Entry(noise, 1, 128, 128)}));
+    const Bytes file = ReadFile(folder / "many.ico");
+    // 200 entries, all pointing at the one image after the directory.
+    Bytes many(6 + 16 * Entries);
+    Put16(many, 2, 1);
+    Put16(many, 4, Entries);
+    for (size_t i = 0; i < Entries; ++i) {
+        std::copy(file.begin() + 6, file.begin() + 18, many.begin() + static_cast<long>(6 + 16 * i));
+        Put32(many, 6 + 16 * i + 12, static_cast<uint32_t>(many.size()));
+    }
+    many.insert(many.end(), noise.begin(), noise.end());
+    WriteFile(folder / "many.ico", many);
+    const uint64_t bound = 16 * many.size() + (1u << 20);
+    const size_t fit = bound / noise.size();
+    const CliRun run = RunCli({"extract", "many.ico", "--png", "--all-images", "-o", "o"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brisvane-cli: many.ico: icon 0: image " + std::to_string(fit + 1) +
+                           ": not written, nor any image after it: the exports of one file stop at 16 times its "
+                           "size plus 1 MiB\n");
+    EXPECT_EQ(NamesIn(folder / "o").size(), fit);
+    EXPECT_EQ(ReadFile(folder / "o/many$0_1_128x128x32.png"), noise);
+}
+
 } // namespace
 } // namespace brisvane
