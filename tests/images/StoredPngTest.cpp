@@ -85,7 +85,7 @@ void PrintTo(const PixelBitsCase& c, std::ostream* out)
 
 class StoredPixelBits : public ::testing::TestWithParam<PixelBitsCase> {};
 
-TEST_P(StoredPixelBits, AreSampleBitsTimesSamples)
+TEST_P(StoredPixelBits, SampleBitsTimesSamples)
 {
     const Bytes png = MakePngOfLayout(3, 2, GetParam().layout);
     EXPECT_EQ(StoredPngPixelBits(ByteView(png.data(), StoredPngHeadSize)), GetParam().bits);
