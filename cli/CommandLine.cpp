@@ -183,6 +183,36 @@ bool OutputToStandardOutput(const std::vector<Word>& words)
     return false;
 }
 
+// --all-images writes a file for each image; --icon-theme, one file for each size into a theme's
+// folders, and nothing else.
+std::optional<std::string> ImageFilesProblem(const std::vector<Word>& words, size_t inputs)
+{
+    if (Present(words, Option::AllImages)) {
+        const std::string spelled = Spelling(RowOf(Option::AllImages));
+        if (!Present(words, Option::Png))
+            return spelled + " goes with --png";
+        if (Present(words, Option::Side))
+            return spelled + " and --size do not go together";
+        if (Present(words, Option::Animated))
+            return spelled + " and --animated do not go together";
+        if (OutputToStandardOutput(words))
+            return spelled + " and -o - do not go together";
+    }
+    const std::string theme = Spelling(RowOf(Option::IconTheme));
+    if (!Present(words, Option::IconTheme)) {
+        if (Present(words, Option::ThemeName))
+            return Spelling(RowOf(Option::ThemeName)) + " goes with " + theme;
+        return std::nullopt;
+    }
+    for (const Option other :
+         {Option::Output, Option::Original, Option::Png, Option::AllImages, Option::Cursors, Option::Animated})
+        if (Present(words, other))
+            return Spelling(RowOf(other)) + " and " + theme + " do not go together";
+    if (inputs > 1)
+        return theme + " takes one FILE";
+    return std::nullopt;
+}
+
 // The other words in order, then the operands' count.
 std::optional<std::string> WordProblem(const std::vector<Word>& words, const CommandSpec& command)
 {
@@ -216,6 +246,8 @@ std::optional<std::string> WordProblem(const std::vector<Word>& words, const Com
         return "- (standard input) is given more than once";
     if (command.several && given.size() > 1 && Present(words, Option::Json))
         return std::string(command.name) + " --json takes one " + command.operands.front();
+    if (auto problem = ImageFilesProblem(words, given.size()))
+        return problem;
     // The 16-colour extraction and the plain listing are the icons' alone.
     for (const Option pointers : {Option::Cursors, Option::Animated}) {
         if (!Present(words, pointers))
@@ -295,6 +327,14 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
         case Option::Hotspot:
             line.pack.hotspot = ParseHotspotText(*word.value);
             break;
+        case Option::AllImages:
+            break; // below, once the kind is known
+        case Option::IconTheme:
+            line.iconTheme = *word.value;
+            break;
+        case Option::ThemeName:
+            line.themeName = *word.value;
+            break;
         case Option::ThumbnailSize:
             line.thumbnailSize = *ParseCount(*word.value, word.option->maximum);
             break;
@@ -305,6 +345,8 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
     for (const Word& word : words)
         if (word.option && word.option->option == Option::Side && line.exportAs)
             line.exportAs->side = *ParseCount(*word.value, word.option->maximum);
+        else if (word.option && word.option->option == Option::AllImages && line.exportAs)
+            line.exportAs->allImages = true;
     return line;
 }
 

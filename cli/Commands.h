@@ -14,6 +14,8 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
 int Extract(const CommandLine& line, FailureSubject& subject);
+// extract FILE --icon-theme DIR: one group as DIR/WxW/apps/NAME.png, one for each square size.
+int ExtractIconTheme(const CommandLine& line, FailureSubject& subject);
 int ExtractTree(const CommandLine& line, FailureSubject& subject);
 // extract-tree --cursors or --animated: every .exe, .dll, .cur and .ani below the root (every
 // file with --any-name), read by content, its cursor groups or animations exported flat.

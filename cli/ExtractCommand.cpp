@@ -137,6 +137,8 @@ int Extract(const CommandLine& line, FailureSubject& subject)
 {
     if (line.output == StandardStreamWord)
         return ExtractToStandardOutput(line, subject);
+    if (!line.iconTheme.empty())
+        return ExtractIconTheme(line, subject);
     const bool several = line.operands.size() > 1;
     if (several && !RequireOutputFolder(line.output.empty() ? "." : line.output))
         return ExitFailed;

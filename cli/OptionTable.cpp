@@ -15,6 +15,16 @@ constexpr CommandSet Extracts = Takes(Command::Extract, Command::ExtractTree);
 // The commands that take one file's groups, and so a choice among them.
 constexpr CommandSet Choosers = Takes(Command::Extract, Command::List) | Takes(Command::Thumbnail);
 
+// An icon theme's file name: one name, no folder.
+std::optional<std::string> IconNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return std::string("the icon name is empty");
+    if (name.find('/') != std::string::npos || name == "." || name == "..")
+        return "--name takes a plain file name, not " + name;
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::vector<CommandSpec>& CommandTable()
@@ -109,6 +119,12 @@ const std::vector<OptionSpec>& OptionTable()
             .CountValue("side", MaxFullColorSide, "--size takes a side from 1 to ")
             .Joined(false, true)
             .OutputChoice(O::Side, O::Png),
+        Row(O::AllImages, nullptr, "--all-images", Extracts),
+        Row(O::IconTheme, nullptr, "--icon-theme", Takes(Command::Extract))
+            .PathValue("dir", "the icon theme folder is empty"),
+        Row(O::ThemeName, nullptr, "--name", Takes(Command::Extract))
+            .TextValue("name", IconNameProblem)
+            .Joined(false, true),
         Row(O::Json, nullptr, "--json", Takes(Command::List)).OutputChoice(O::Json, O::Json),
         Row(O::Cursors, nullptr, "--cursors", Extracts | Takes(Command::List))
             .Help("the cursor groups instead of the icon groups, as BASE$N.cur with\n"

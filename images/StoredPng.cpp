@@ -42,6 +42,23 @@ bool ChunksAreWhole(ByteView png)
 
 } // namespace
 
+std::optional<int> StoredPngPixelBits(ByteView head)
+{
+    if (head.size() < StoredPngHeadSize || !IsPng(head) || Big32(head, SignatureSize + 4) != Ihdr)
+        return std::nullopt;
+    constexpr uint64_t DepthAt = 24, ColorTypeAt = 25;
+    int samples = 0;
+    switch (head.U8(ColorTypeAt)) {
+    case 0: samples = 1; break; // grey
+    case 2: samples = 3; break; // RGB
+    case 3: samples = 1; break; // palette
+    case 4: samples = 2; break; // grey and alpha
+    case 6: samples = 4; break; // RGBA
+    default: return std::nullopt;
+    }
+    return head.U8(DepthAt) * samples;
+}
+
 bool PngWritableAsStored(ByteView png)
 {
     // Not decoded: inflating every stored picture to check it would cost more than the export

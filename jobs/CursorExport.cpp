@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "EveryImageExport.h"
 #include "containers/IconGroupFile.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
@@ -66,10 +67,36 @@ std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, 
     return frame ? ExportGroup(frame->group, options) : std::nullopt;
 }
 
+namespace {
+
+// Every image of each chosen cursor group, named and bounded as an icon group's.
+IconSaveTally ExportEveryCursorImage(const FileCursors& cursors, const std::vector<int>& indexes,
+                                     const std::string& outputFolder, const std::string& baseName,
+                                     const ExportHooks& hooks)
+{
+    EveryImageWriter writer(cursors.FileSize(), outputFolder, baseName, hooks, cursors.Identity());
+    for (size_t next = 0; next < indexes.size() && !writer.Ended(); ++next) {
+        const int index = indexes[next];
+        try {
+            if (const auto cursor = cursors.Group(index))
+                writer.Group(cursor->group, index);
+            else
+                writer.Missing(index);
+        } catch (const std::exception& failure) {
+            writer.Unreadable(index, FailureReport(failure));
+        }
+    }
+    return writer.Finish();
+}
+
+} // namespace
+
 IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
                             const std::string& outputFolder, const std::string& baseName,
                             const ExportOptions& options, const ExportHooks& hooks)
 {
+    if (options.allImages && !animations)
+        return ExportEveryCursorImage(cursors, indexes, outputFolder, baseName, hooks);
     IconSaveTally tally;
     const uint64_t budget = ExportSizeFactor * cursors.FileSize() + ExportSizeAllowance;
     uint64_t spent = 0;

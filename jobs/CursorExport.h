@@ -28,7 +28,8 @@ std::optional<std::vector<uint8_t>> ExportCursor(const CursorGroup& cursor, cons
 std::optional<std::vector<uint8_t>> ExportAnimation(const FileCursors& cursors, int index, const ExportOptions& options);
 
 // Exports the chosen groups (or animations) of `cursors` into `outputFolder`, each under its own
-// index, with the hooks and the bound on bytes written of ExportChosenGroups.
+// index, with the hooks and the bound on bytes written of ExportChosenGroups; with allImages, every
+// image of each cursor group as EveryImageWriter writes an icon group's.
 IconSaveTally ExportCursors(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
                             const std::string& outputFolder, const std::string& baseName,
                             const ExportOptions& options, const ExportHooks& hooks);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "EveryImageExport.h"
 #include "GroupPicture.h"
 #include "ImageChoice.h"
 #include "PngWorker.h"
@@ -116,6 +117,8 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
                                  std::optional<uint16_t> language, const std::string& outputFolder,
                                  const std::string& baseName, const ExportOptions& options, const ExportHooks& hooks)
 {
+    if (options.allImages)
+        return ExportEveryImage(source, sourceFile, indexes, language, outputFolder, baseName, hooks);
     IconSaveTally tally;
     // The source is read and files are saved on this thread only; PNGs that need decoding and
     // encoding again are made on others meanwhile. Results and hooks come in index order.

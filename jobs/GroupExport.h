@@ -20,6 +20,7 @@ enum class ExportKind { Original, Png };
 struct ExportOptions {
     ExportKind kind = ExportKind::Original;
     int side = 0; // PNG only: 0 for the largest image at its own size, else side x side
+    bool allImages = false; // PNG only: every image of a group, each as its own file
 };
 
 // IconFileName(folder, base, index), ending in ".png" for a PNG export
@@ -59,7 +60,7 @@ IconSaveTally ExportGroupsOfFile(IconSource& source, const FileLocation& sourceF
                                  const std::string& outputFolder, const std::string& baseName,
                                  const ExportOptions& options, const ExportHooks& hooks);
 // The same export of the chosen `indexes` only, in their order, each written under its own index;
-// with a language, each group in that language.
+// with a language, each group in that language. With allImages, ExportEveryImage's files instead.
 IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceFile, const std::vector<int>& indexes,
                                  std::optional<uint16_t> language, const std::string& outputFolder,
                                  const std::string& baseName, const ExportOptions& options, const ExportHooks& hooks);

@@ -85,4 +85,16 @@ std::optional<size_t> ChooseThumbnailImage(const ImageDescriptions& images, int 
     return Pick(images, Any, LargerFirst(Extent));
 }
 
+std::optional<size_t> ChooseThemeImage(const ImageDescriptions& images, int side)
+{
+    std::optional<size_t> chosen;
+    for (size_t i = 0; i < images.size(); ++i) {
+        const auto& info = images[i];
+        if (info && info->width == side && info->height == side &&
+            (!chosen || info->bitCount > images[*chosen]->bitCount))
+            chosen = i;
+    }
+    return chosen;
+}
+
 } // namespace brisvane

@@ -25,4 +25,8 @@ std::optional<size_t> ChooseImageForSide(const ImageDescriptions& images, int si
 // An image is smaller than another when its longer side is, then its area.
 std::optional<size_t> ChooseThumbnailImage(const ImageDescriptions& images, int size);
 
+// For an icon theme's size `side`: of the side x side images, the most bits; unlike the others,
+// the first entry wins a tie (a theme takes the image a group lists first).
+std::optional<size_t> ChooseThemeImage(const ImageDescriptions& images, int side);
+
 } // namespace brisvane

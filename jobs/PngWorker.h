@@ -38,7 +38,12 @@ public:
 
     std::future<std::optional<std::vector<uint8_t>>> Submit(PictureJob job)
     {
-        PngTask task([job = std::move(job)]() mutable { return RunPictureJob(std::move(job)); });
+        return Submit(PngTask([job = std::move(job)]() mutable { return RunPictureJob(std::move(job)); }));
+    }
+
+    // Any picture made of bytes that are the task's own: nothing of the source is read beside.
+    std::future<std::optional<std::vector<uint8_t>>> Submit(PngTask task)
+    {
         auto result = task.get_future();
         {
             const std::lock_guard<std::mutex> lock(mutex_);

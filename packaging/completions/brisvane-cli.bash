@@ -41,8 +41,12 @@ _brisvane_cli()
                 fi
                 return
                 ;;
-            -s | --size | --group | --lang | --sizes | --png-from | --hotspot)
+            -s | --size | --group | --lang | --name | --sizes | --png-from | --hotspot)
                 return # a number, a list of them, a name or #N
+                ;;
+            --icon-theme)
+                _filedir -d
+                return
                 ;;
         esac
         $split && return
@@ -50,8 +54,8 @@ _brisvane_cli()
         if [[ $cur == -* ]]; then
             local options
             case $command in
-                extract) options='-o --output -v --verbose --original --png --size --cursors --animated --group --lang' ;;
-                extract-tree) options='-o --output -v --verbose --original --png --size --cursors --animated --any-name' ;;
+                extract) options='-o --output -v --verbose --original --png --size --all-images --icon-theme --name --cursors --animated --group --lang' ;;
+                extract-tree) options='-o --output -v --verbose --original --png --size --all-images --cursors --animated --any-name' ;;
                 convert) options='-o --output' ;;
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
                 list) options='-v --verbose --json --cursors --animated --group --lang' ;;

@@ -3,7 +3,7 @@
 
 set -l commands extract extract-tree convert convert-tree list thumbnail pack
 set -l before_command "not __fish_seen_subcommand_from $commands"
-set -l reads_any "__fish_seen_subcommand_from extract list thumbnail; and not __fish_prev_arg_in -o --output -s --size --group --lang"
+set -l reads_any "__fish_seen_subcommand_from extract list thumbnail; and not __fish_prev_arg_in -o --output -s --size --group --lang --icon-theme --name"
 complete -c brisvane-cli -f
 
 complete -c brisvane-cli -n $before_command -a extract -d 'save every icon of a file as 16-colour .ico files'
@@ -30,6 +30,9 @@ complete -c brisvane-cli -n '__fish_seen_subcommand_from convert-tree' -l keep-g
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l original -d 'save each icon group whole'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l png -d 'save each group as a PNG'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l size -x -d 'the side of the PNG, 1 to 1024'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l all-images -d 'every image of each group as a PNG'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract' -l icon-theme -x -a '(__fish_complete_directories)' -d 'install one group into an icon theme folder'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract' -l name -x -d 'the icon name in the theme'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree list' -l cursors -d 'the cursor groups instead of the icon groups'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree list' -l animated -d 'the animated cursors and icons instead'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract-tree' -l any-name -d 'read every file by its content'

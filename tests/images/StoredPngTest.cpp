@@ -64,5 +64,46 @@ TEST_P(StoredPng, WritableAsStored)
 INSTANTIATE_TEST_SUITE_P(Cases, StoredPng, ::testing::ValuesIn(StoredCases()),
                          [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
+// The depth in the names of extracted images: bits a sample times samples a pixel, as icotool
+// names the PNGs it extracts.
+struct PixelBitsCase {
+    const char* name;
+    PngLayout layout;
+    int bits;
+};
+
+const PixelBitsCase PixelBitsCases[] = {
+    {"grey_1", {0, 1}, 1},     {"grey_16", {0, 16}, 16},  {"rgb_8", {2, 8}, 24},          {"rgb_16", {2, 16}, 48},
+    {"palette_4", {3, 4}, 4},  {"palette_8", {3, 8}, 8},  {"grey_alpha_8", {4, 8}, 16}, {"rgba_8", {6, 8}, 32},
+    {"rgba_16", {6, 16}, 64},  {"rgba_8_interlaced", {6, 8, true}, 32},
+};
+
+void PrintTo(const PixelBitsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StoredPixelBits : public ::testing::TestWithParam<PixelBitsCase> {};
+
+TEST_P(StoredPixelBits, SampleBitsTimesSamples)
+{
+    const Bytes png = MakePngOfLayout(3, 2, GetParam().layout);
+    EXPECT_EQ(StoredPngPixelBits(ByteView(png.data(), StoredPngHeadSize)), GetParam().bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredPixelBits, ::testing::ValuesIn(PixelBitsCases),
+                         [](const ::testing::TestParamInfo<PixelBitsCase>& info) { return std::string(info.param.name); });
+
+TEST(StoredPixelBits, NothingForWhatStartsNoPng)
+{
+    const Bytes png = MakePngOfLayout(3, 2, {6, 8});
+    EXPECT_FALSE(StoredPngPixelBits(ByteView(png.data(), StoredPngHeadSize - 1)));
+    Bytes bitmap = SolidDib(16, 4, {0, 0, 0});
+    EXPECT_FALSE(StoredPngPixelBits(ByteView(bitmap.data(), bitmap.size())));
+    Bytes odd = png;
+    odd[25] = 5; // no such colour type
+    EXPECT_FALSE(StoredPngPixelBits(ByteView(odd.data(), odd.size())));
+}
+
 } // namespace
 } // namespace brisvane
