@@ -17,11 +17,11 @@ std::optional<size_t> TreeWorkerCount()
     const size_t processors =
         sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<size_t>(std::max(CPU_COUNT(&allowed), 1)) : 1;
     const char* asked = std::getenv("BRISVANE_JOBS");
-    if (!asked)
+    if (!asked || !*asked)
         return processors;
     const std::string text = asked;
     size_t jobs = 0;
-    bool whole = !text.empty() && text.size() <= 9;
+    bool whole = text.size() <= 9;
     for (const char digit : text) {
         whole = whole && digit >= '0' && digit <= '9';
         jobs = jobs * 10 + static_cast<size_t>(digit - '0');

@@ -50,11 +50,14 @@ Rgb Colour(int n)
     return {static_cast<uint8_t>(n * 37), static_cast<uint8_t>(255 - n * 11), static_cast<uint8_t>(n * 5)};
 }
 
-// A library of 1 + n % 3 groups in colours of its own, so that which file's save won shows.
-Bytes Library(int n, bool pointers = false)
+// A library of `count` groups (else 1 to 3) in colours of its own, so that which file's save won
+// shows.
+Bytes Library(int n, bool pointers = false, int count = 0)
 {
+    if (count == 0)
+        count = 1 + n % 3;
     std::vector<GroupResource> groups;
-    for (int group = 0; group <= n % 3; ++group)
+    for (int group = 0; group < count; ++group)
         groups.push_back({FixtureName{static_cast<uint16_t>(group + 1), {}},
                           {Entry(SolidDib(16 + 16 * (group % 2), group == 2 ? 4 : 24, Colour(n + group)),
                                  static_cast<uint16_t>(group + 1))}});
@@ -86,7 +89,7 @@ void MakeTree(const TestFolder& folder)
         for (int sibling = 0; sibling < 3; ++sibling) {
             const std::string at = dir + "/f" + std::to_string(sibling);
             fs::create_directories(at);
-            WriteFile(at + "/same.dll", Library(++n, true));
+            WriteFile(at + "/same.dll", Library(++n, true, 40)); // slower than the rest
             WriteFile(at + "/same.exe", Library(++n));
             WriteFile(at + "/other.DLL", Library(++n, true));
             ++n;
@@ -101,7 +104,8 @@ void MakeTree(const TestFolder& folder)
                 PeFile unnamed = MakePe({{FixtureName{0, u"NAMED"}, {Entry(SolidDib(16, 24, Colour(n)), 1)}}});
                 CutOffGroupName(unnamed, 0);
                 WriteFile(at + "/other.exe", unnamed.bytes);
-                WriteFile(at + "/broken.ico", Bytes{0, 0, 1, 0, 9, 0});
+                if (depth >= 2) // a conversion stops here, part-way
+                    WriteFile(at + "/broken.ico", Bytes{0, 0, 1, 0, 9, 0});
                 WriteFile(at + "/fake.dll", Bytes{'M', 'Z', 0, 0});
             }
             if (sibling == 2) {
@@ -175,6 +179,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TreeCommand{"convert_tree_stopping", {"convert-tree"}},
                       TreeCommand{"convert_tree_going_on", {"convert-tree", "--keep-going"}}),
     [](const ::testing::TestParamInfo<TreeCommand>& info) { return std::string(info.param.name); });
+
+// A count of workers that is no whole number from 1 up is refused before any work; more than the
+// processors are as many as they; an empty one is no request.
+TEST(CliTreeWorkers, CountIsCheckedBeforeTheWalk)
+{
+    TestFolder folder;
+    fs::create_directories(folder / "tree");
+    WriteFile(folder / "tree/lib.dll", Library(1));
+    for (const std::string jobs : {"0", "two", "-1", "1.5", "99999999999"}) {
+        SCOPED_TRACE(jobs);
+        RunOptions options;
+        options.environment = {"BRISVANE_JOBS=" + jobs};
+        const CliRun run = RunCli({"extract-tree", "tree", "-o", "."}, folder.path(), options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "brisvane-cli: BRISVANE_JOBS=" + jobs +
+                               ": give the number of workers, a whole number from 1 up\nTry 'brisvane-cli --help'.\n");
+        EXPECT_FALSE(fs::exists(folder / "lib$0.ico"));
+    }
+    for (const std::string jobs : {"", "1000"}) {
+        SCOPED_TRACE(jobs);
+        RunOptions options;
+        options.environment = {"BRISVANE_JOBS=" + jobs};
+        const CliRun run = RunCli({"extract-tree", "tree", "-o", "."}, folder.path(), options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(fs::exists(folder / "lib$0.ico"));
+        fs::remove(folder / "lib$0.ico");
+    }
+}
 
 // A termination request part-way through a walk of many libraries: no temporary is left, every
 // file written is whole, and the files written are those of the first files of the walk.
