@@ -100,6 +100,12 @@ const char* const Thumbnails =
     "                         nothing when INPUT has no readable icon; OUTPUT \"-\" is\n"
     "                         standard output (never a terminal), INPUT \"-\" standard input\n";
 
+const char* const Environment =
+    "Environment:\n"
+    "  BRISVANE_JOBS=N        extract-tree and convert-tree work on files with N workers\n"
+    "                         (default: one a processor, at most that many); the files,\n"
+    "                         lines, their order and the exit status are the same for any N\n";
+
 // "  -o, --output PATH      the output folder...": the options with a line of their own.
 std::string OptionLines()
 {
@@ -125,7 +131,7 @@ std::string OptionLines()
 std::string HelpText()
 {
     return std::string(Commands) + "\nOptions:\n" + OptionLines() + "\n" + ExitStatus + "\n" + Exports + "\n" +
-           Cursors + "\n" + Thumbnails + "\n" + Inputs;
+           Cursors + "\n" + Thumbnails + "\n" + Inputs + "\n" + Environment;
 }
 
 std::string VersionLine()

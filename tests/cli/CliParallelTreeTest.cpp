@@ -146,7 +146,7 @@ struct TreeCommand {
 
 class CliParallelTree : public ::testing::TestWithParam<TreeCommand> {};
 
-TEST_P(CliParallelTree, SeveralWorkersDoWhatOneDoes)
+TEST_P(CliParallelTree, SameAsOneWorker)
 {
     if (Processors() < 2)
         GTEST_SKIP() << "one processor: one worker only";
@@ -168,16 +168,16 @@ TEST_P(CliParallelTree, SeveralWorkersDoWhatOneDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, CliParallelTree,
+    Tree, CliParallelTree,
     ::testing::Values(TreeCommand{"extract_tree", {"extract-tree"}},
                       TreeCommand{"by_content", {"extract-tree", "--any-name"}},
                       TreeCommand{"as_png", {"extract-tree", "--png"}},
                       TreeCommand{"as_stored", {"extract-tree", "--original"}},
                       TreeCommand{"cursors", {"extract-tree", "--cursors", "--original"}},
-                      TreeCommand{"cursors_by_content_as_png", {"extract-tree", "--cursors", "--any-name", "--png"}},
+                      TreeCommand{"cursors_content_png", {"extract-tree", "--cursors", "--any-name", "--png"}},
                       TreeCommand{"animations", {"extract-tree", "--animated", "--original"}},
-                      TreeCommand{"convert_tree_stopping", {"convert-tree"}},
-                      TreeCommand{"convert_tree_going_on", {"convert-tree", "--keep-going"}}),
+                      TreeCommand{"convert_stopping", {"convert-tree"}},
+                      TreeCommand{"convert_going_on", {"convert-tree", "--keep-going"}}),
     [](const ::testing::TestParamInfo<TreeCommand>& info) { return std::string(info.param.name); });
 
 // A count of workers that is no whole number from 1 up is refused before any work; more than the
