@@ -78,7 +78,7 @@ Bytes Library(int n, bool pointers = false, int count = 0)
 // Folders at depths 0 to 4, each holding files of the base names "same" and "other", a file
 // with a base of its own, an icon file of each base, and now and then a file that cannot be
 // read whole, one whose groups cannot be read, or one that is no library at all. The output
-// folder holds a folder under the name of one save, which then fails.
+// folder holds folders under the names of some saves, which then fail.
 void MakeTree(const TestFolder& folder)
 {
     chmod(folder.path().c_str(), 0755);
@@ -116,6 +116,8 @@ void MakeTree(const TestFolder& folder)
         dir += "/f" + std::to_string(depth % 3);
     }
     fs::create_directories(folder / "out/other$0.ico");
+    fs::create_directories(folder / "out/same$1.ico"); // after a save of the same file
+    fs::create_directories(folder / "out/same$1.png");
     fs::create_directories(folder / "out/same$0.cur");
     fs::create_directories(folder / "out/other.bmp");
     chmod((folder / "out").c_str(), 0777);
