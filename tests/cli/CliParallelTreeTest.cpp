@@ -115,6 +115,12 @@ void MakeTree(const TestFolder& folder)
         }
         dir += "/f" + std::to_string(depth % 3);
     }
+}
+
+// The output folder as each run finds it.
+void MakeOutputFolder(const TestFolder& folder)
+{
+    fs::remove_all(folder / "out");
     fs::create_directories(folder / "out/other$0.ico");
     fs::create_directories(folder / "out/same$1.ico"); // after a save of the same file
     fs::create_directories(folder / "out/same$1.png");
@@ -131,8 +137,7 @@ struct Outcome {
 
 Outcome RunTree(const TestFolder& folder, std::vector<std::string> args, const std::string& jobs)
 {
-    fs::remove_all(folder / "out");
-    MakeTree(folder); // the tree again, and the output folder as it was
+    MakeOutputFolder(folder);
     args.insert(args.end(), {"tree", "-o", "out", "-v"});
     RunOptions options;
     options.withoutRoot = true; // so that the locked file cannot be read
@@ -153,6 +158,7 @@ TEST_P(CliParallelTree, SameAsOneWorker)
     if (Processors() < 2)
         GTEST_SKIP() << "one processor: one worker only";
     TestFolder folder;
+    MakeTree(folder);
     const Outcome one = RunTree(folder, GetParam().args, "1");
     ASSERT_FALSE(one.files.empty());
     ASSERT_NE(one.out, "");
