@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 #include "Commands.h"
@@ -25,13 +27,30 @@ OutputFolderInWalk OutputFolderRule(const CommandLine& line)
 // an I/O error) is reported and counted, as convert-tree and extract report theirs. FIFOs,
 // sockets and devices stay skipped in silence; with --any-name, where every file is tried, such
 // a file is only left out of the files read.
-void ReportUnopenable(TreeRun& run, const std::string& currentDir, const SearchRec& entry)
+void ReportUnopenable(TreeRun& run, FileTally& tally, const std::string& currentDir, const SearchRec& entry)
 {
     const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
     struct stat info;
     if (StatLocation(file, info) && S_ISREG(info.st_mode) && !PositionalFile::Open(file))
-        run.Unreadable(file.path, FailureReport(EFOpenError(file.path, errno)));
+        run.Unreadable(tally, file.path, FailureReport(EFOpenError(file.path, errno)));
 }
+
+// What one worker keeps from file to file: its reader, and its saves counting into `counts`,
+// which each file starts afresh.
+struct Extractor {
+    Extractor(const CommandLine& line, TreeRun& run)
+        : saves(line.exportAs, state.CurrentFile, run.Outputs(), counts, [&run] { run.ClearProgress(); })
+    {
+        state.AnyName = line.anyName;
+    }
+    Extractor(const Extractor&) = delete;
+    Extractor& operator=(const Extractor&) = delete;
+
+    IconSource source;
+    TreeExtractionState state;
+    SaveCounts counts;
+    IconSaves saves;
+};
 
 } // namespace
 
@@ -45,43 +64,55 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
     TreeRun run(line, "icons written", subject, "icons", OutputFolderRule(line));
     if (const auto failed = run.Start())
         return *failed;
-    IconSource source;
-    TreeExtractionState state;
-    state.AnyName = line.anyName;
-    long filesWithIcons = 0, read = 0, neither = 0;
-    IconSaves saves(line.exportAs, state.CurrentFile, run.Outputs(), run.Counts(), [&] { run.ClearProgress(); });
-    const auto fileStarted = [&](int) { ++filesWithIcons; };
-    const TreeFileSave save = [&](const FileLocation& file, int count, const std::string& baseName) {
-        return saves.Save(source, file, count, count, run.OutputFolder(), baseName);
-    };
+    std::vector<std::unique_ptr<Extractor>> extractors;
+    for (size_t worker = 0; worker < run.Workers(); ++worker)
+        extractors.push_back(std::make_unique<Extractor>(line, run));
     // What the action just read, from the source's parse of it: no second read.
-    const auto countKind = [&](const std::string& currentDir, const SearchRec& entry) {
+    const auto countKind = [&](IconSource& source, FileTally& tally, const std::string& currentDir,
+                               const SearchRec& entry) {
         const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
         const FileKind kind = source.KindByContent(file);
         if ((kind == FileKind::Pe || kind == FileKind::Ne || kind == FileKind::IconFile) &&
             WalkTakesFile(source, file, entry.Name)) {
-            ++read;
+            ++tally.read;
         } else if (source.Opens(file)) {
-            ++read;
-            ++neither;
+            ++tally.read;
+            ++tally.neither;
         }
     };
+    const std::string extensions = TreeExtractionState().ExtensionList;
     run.Walk(
-        [&](const std::string& currentDir, const SearchRec& entry) {
-            ExtractTreeFile(source, state, currentDir, entry.Name, fileStarted, save, entry.FolderFd());
+        [&](size_t worker, const std::string& currentDir, const SearchRec& entry, FileTally& tally) {
+            Extractor& extractor = *extractors[worker];
+            IconSource& source = extractor.source;
+            TreeExtractionState& state = extractor.state;
+            extractor.counts = {};
+            const auto fileStarted = [&](int) { ++tally.holding; };
+            const TreeFileSave save = [&](const FileLocation& file, int count, const std::string& baseName) {
+                return extractor.saves.Save(source, file, count, count, run.OutputFolder(), baseName);
+            };
+            try {
+                ExtractTreeFile(source, state, currentDir, entry.Name, fileStarted, save, entry.FolderFd());
+            } catch (...) {
+                tally.counts = extractor.counts;
+                throw;
+            }
+            tally.counts = extractor.counts;
             if (line.anyName)
-                countKind(currentDir, entry);
+                countKind(source, tally, currentDir, entry);
             else if (ExtensionAccepted(state.FileExt, state.ExtensionList) && state.IconCount <= 0 &&
                      !source.Opens(FileLocation::In(entry.FolderFd(), entry.Name, state.CurrentFile)))
-                ReportUnopenable(run, currentDir, entry);
+                ReportUnopenable(run, tally, currentDir, entry);
         },
-        FileFailures::EndTheCommand);
+        FileFailures::EndTheCommand,
+        [&](const SearchRec& entry) { return line.anyName || ExtensionAccepted(LowerExtension(entry.Name), extensions); });
+    const FileTally& totals = run.Totals();
     if (!line.anyName) {
-        run.PrintSummary(filesWithIcons);
+        run.PrintSummary(totals.holding);
         return run.Status();
     }
-    run.PrintSummary(filesWithIcons, std::to_string(read) + " read by content, " + std::to_string(neither) +
-                                         " not Windows executables or icon files");
+    run.PrintSummary(totals.holding, std::to_string(totals.read) + " read by content, " +
+                                         std::to_string(totals.neither) + " not Windows executables or icon files");
     return run.Status();
 }
 
@@ -92,17 +123,13 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
                 line.animated ? "animations" : "cursors", OutputFolderRule(line));
     if (const auto failed = run.Start())
         return *failed;
-    long filesWithCursors = 0;
-    std::string currentFile;
     run.Walk(
-        [&](const std::string& currentDir, const SearchRec& entry) {
-            if (!line.anyName && !ExtensionAccepted(LowerExtension(entry.Name), "exe,dll,cur,ani"))
-                return;
-            currentFile = JoinPath(currentDir, entry.Name);
+        [&](size_t, const std::string& currentDir, const SearchRec& entry, FileTally& tally) {
+            const std::string currentFile = JoinPath(currentDir, entry.Name);
             const auto cursors = FileCursors::Open(FileLocation::In(entry.FolderFd(), entry.Name, currentFile));
             if (!cursors) {
                 if (!line.anyName)
-                    ReportUnopenable(run, currentDir, entry);
+                    ReportUnopenable(run, tally, currentDir, entry);
                 return;
             }
             if (!cursors->TakenByContent())
@@ -110,15 +137,18 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
             const int count = line.animated ? cursors->AnimationCount() : cursors->GroupCount();
             if (count <= 0)
                 return;
-            ++filesWithCursors;
+            ++tally.holding;
             std::vector<int> indexes(static_cast<size_t>(count));
             for (int index = 0; index < count; ++index)
                 indexes[static_cast<size_t>(index)] = index;
             SaveCursors(*cursors, line.animated, indexes, run.OutputFolder(), BaseNameOf(entry.Name), *line.exportAs,
-                        currentFile, run.Outputs(), run.Counts(), [&] { run.ClearProgress(); });
+                        currentFile, run.Outputs(), tally.counts, [&] { run.ClearProgress(); });
         },
-        FileFailures::EndTheCommand);
-    run.PrintSummary(filesWithCursors);
+        FileFailures::EndTheCommand,
+        [&](const SearchRec& entry) {
+            return line.anyName || ExtensionAccepted(LowerExtension(entry.Name), "exe,dll,cur,ani");
+        });
+    run.PrintSummary(run.Totals().holding);
     return run.Status();
 }
 

@@ -123,6 +123,12 @@ const char* const Packing =
     "                         averaging, never enlarging; --hotspot X,Y is scaled with it\n"
     "  brisvane-cli pack app.ico app-256.png --sizes 16,24,32,48,64,128,256\n";
 
+const char* const Environment =
+    "Environment:\n"
+    "  BRISVANE_JOBS=N        extract-tree and convert-tree work on files with N workers\n"
+    "                         (default: one a processor, at most that many); the files,\n"
+    "                         lines, their order and the exit status are the same for any N\n";
+
 // "  -o, --output PATH      the output folder...": the options with a line of their own.
 std::string OptionLines()
 {
@@ -148,7 +154,7 @@ std::string OptionLines()
 std::string HelpText()
 {
     return std::string(Commands) + "\nOptions:\n" + OptionLines() + "\n" + ExitStatus + "\n" + Exports + "\n" +
-           Cursors + "\n" + Thumbnails + "\n" + Packing + "\n" + Inputs;
+           Cursors + "\n" + Thumbnails + "\n" + Packing + "\n" + Inputs + "\n" + Environment;
 }
 
 std::string VersionLine()

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/DeferredEffects.h"
 #include "support/OutputNames.h"
 
 namespace brisvane::cli {
@@ -17,7 +18,8 @@ void ReportFailure(const std::string& path, const std::string& message)
                         message.compare(message.size() - tail.size(), tail.size(), tail) == 0) ||
                        message.find(tail + ": ") != std::string::npos;
     // One write a line: standard error is unbuffered, and a flood of lines costs a write each.
-    std::cerr << "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
+    std::string line = "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
+    MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
 void ReportUsageError(const std::string& message)
@@ -27,7 +29,8 @@ void ReportUsageError(const std::string& message)
 
 void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind)
 {
-    std::cerr << "brisvane-cli: " + file + ": " + kind + " " + std::to_string(index) + ": " + what + '\n';
+    std::string line = "brisvane-cli: " + file + ": " + kind + " " + std::to_string(index) + ": " + what + '\n';
+    MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
 IconLines::IconLines(const std::string& file, bool all, const std::function<void()>& beforeMessage, const char* kind)
@@ -65,7 +68,8 @@ void IconLines::End()
         return;
     if (beforeMessage_)
         beforeMessage_();
-    std::cerr << "brisvane-cli: " << file_ << ": ... and " << held_ << " more (-v lists them all)\n";
+    std::string line = "brisvane-cli: " + file_ + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
+    MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
 bool RequireOutputFolder(const std::string& folder)
@@ -86,27 +90,48 @@ bool RequireOutputFolder(const std::string& folder)
 
 bool FolderSkips::NotEntered(const std::string& currentDir, const SearchRec& entry, bool verbose)
 {
+    const Reason reason = ReasonNotEntered(entry);
+    if (reason != Reason::Entered)
+        Count(reason, JoinPath(currentDir, entry.Name), verbose);
+    return reason != Reason::Entered;
+}
+
+FolderSkips::Reason FolderSkips::ReasonNotEntered(const SearchRec& entry)
+{
     const int32_t attr = entry.Attr();
-    const char* reason = nullptr;
     // A folder handed over has a value other than exactly 16; a link is no folder by its value.
-    if (!(attr & attributes::Directory)) {
-        if ((attr & attributes::ReparsePoint) && entry.LinksToFolder()) {
-            reason = "link";
-            ++links_;
-        }
-    } else if (attr & attributes::ReparsePoint) {
-        reason = "mount point";
+    if (!(attr & attributes::Directory))
+        return (attr & attributes::ReparsePoint) && entry.LinksToFolder() ? Reason::Link : Reason::Entered;
+    if (attr & attributes::ReparsePoint)
+        return Reason::MountPoint;
+    return attr & attributes::Hidden ? Reason::Hidden : Reason::ReadOnly;
+}
+
+void FolderSkips::Count(Reason reason, const std::string& folder, bool verbose)
+{
+    const char* word = "";
+    switch (reason) {
+    case Reason::Entered:
+        return;
+    case Reason::Link:
+        word = "link";
+        ++links_;
+        break;
+    case Reason::MountPoint:
+        word = "mount point";
         ++mountPoints_;
-    } else if (attr & attributes::Hidden) {
-        reason = "hidden";
+        break;
+    case Reason::Hidden:
+        word = "hidden";
         ++hidden_;
-    } else {
-        reason = "read-only";
+        break;
+    case Reason::ReadOnly:
+        word = "read-only";
         ++readOnly_;
+        break;
     }
-    if (reason && verbose)
-        std::cout << JoinPath(currentDir, entry.Name) << ": not entered (" << reason << ")\n";
-    return reason != nullptr;
+    if (verbose)
+        std::cout << folder << ": not entered (" << word << ")\n";
 }
 
 void FolderSkips::NotListed(const std::string& folder, int error)
@@ -132,6 +157,11 @@ std::string FolderSkips::Summary() const
 }
 
 void RunOutputs::Saved(const std::string& output, const std::string& source)
+{
+    MakeEffect([this, output, source] { Record(output, source); });
+}
+
+void RunOutputs::Record(const std::string& output, const std::string& source)
 {
     ++written_;
     auto [at, first] = sourceOf_.try_emplace(output, source);

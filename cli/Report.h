@@ -64,6 +64,10 @@ class FolderSkips {
 public:
     // True for a folder not entered, which is then no file to scan. With `verbose` it is listed.
     bool NotEntered(const std::string& currentDir, const SearchRec& entry, bool verbose);
+    // The same in two steps, for a walk that counts its entries later than it meets them.
+    enum class Reason { Entered, Link, MountPoint, Hidden, ReadOnly };
+    static Reason ReasonNotEntered(const SearchRec& entry);
+    void Count(Reason reason, const std::string& folder, bool verbose);
     void NotListed(const std::string& folder, int error);
     // The output folder, which the walk leaves out; with `verbose` it is listed.
     void OutputFolder(const std::string& folder, bool verbose);
@@ -91,6 +95,8 @@ public:
     long Replaced() const { return replaced_; }
 
 private:
+    void Record(const std::string& output, const std::string& source);
+
     bool verbose_;
     long written_ = 0, replaced_ = 0;
     std::unordered_map<std::string, std::string> sourceOf_;

@@ -1,13 +1,46 @@
 #include "TreeRun.h"
 
+#include <deque>
+#include <fcntl.h>
 #include <iostream>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "Commands.h"
+#include "TreeWorkers.h"
+#include "support/DeferredEffects.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
 
 namespace brisvane::cli {
+
+namespace {
+
+// Files worked on ahead of the one whose effects are made next, for each worker; and the bytes
+// of them, so that a few large files do not hold their outputs in memory all at once.
+constexpr size_t FilesAheadPerWorker = 16;
+constexpr uint64_t BytesAhead = uint64_t{64} << 20;
+
+// A descriptor of the folder being listed that stays open while works in it run, the walk
+// having closed its own.
+class OpenFolder {
+public:
+    explicit OpenFolder(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
+    ~OpenFolder()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
 
 TreeRun::TreeRun(const CommandLine& line, const char* saves, FailureSubject& subject, const char* holding,
                  OutputFolderInWalk outputFolder)
@@ -24,6 +57,10 @@ std::optional<int> TreeRun::Start()
         return ExitFailed;
     root_ = *root;
     outputFolder_ = WithoutTrailingSlash(folder);
+    const auto workers = TreeWorkerCount();
+    if (!workers)
+        return ExitUsage;
+    workers_ = *workers;
     if (outputFolderInWalk_ == OutputFolderInWalk::Walked)
         return std::nullopt;
     leftOut_ = IdentityOf(outputFolder_);
@@ -35,57 +72,242 @@ std::optional<int> TreeRun::Start()
     return std::nullopt;
 }
 
-void TreeRun::Unreadable(const std::string& path, const std::string& message)
+void TreeRun::ClearProgress()
 {
-    ++counts_.unreadable;
-    progress_.Clear();
+    MakeEffect([this] { progress_.Clear(); });
+}
+
+void TreeRun::Unreadable(FileTally& tally, const std::string& path, const std::string& message)
+{
+    ++tally.counts.unreadable;
+    ClearProgress();
     ReportFailure(path, message);
 }
 
-void TreeRun::Walk(const FileAction& file, FileFailures failures)
+void TreeRun::Add(const FileTally& tally)
 {
+    totals_.counts.failed += tally.counts.failed;
+    totals_.counts.unreadable += tally.counts.unreadable;
+    totals_.holding += tally.holding;
+    totals_.read += tally.read;
+    totals_.neither += tally.neither;
+}
+
+// One entry of the walk in its place: a file being worked on, or a line of the walk's own.
+struct TreeRun::Pending {
+    std::function<void()> walkLine;
+    std::string currentDir;
+    std::optional<SearchRec> entry;
+    std::shared_ptr<const OpenFolder> folder;
+    bool wanted = true;
+    uint64_t size = 0;
+    TreeWorkers::Job job;
+    EffectLog effects;
+    FileTally tally;
+    std::exception_ptr failure;
+};
+
+// The files worked on ahead of the walk, and the effects made in walk order.
+class TreeRun::Ahead {
+public:
+    Ahead(TreeRun& run, const FileWork& work, FileFailures failures)
+        : run_(run), work_(work), failures_(failures), workers_(run.workers_ - 1)
+    {
+    }
+
+    // A line of the walk's own, after those of the files before it.
+    void Line(std::function<void()> line)
+    {
+        if (window_.empty())
+            return line();
+        auto pending = std::make_unique<Pending>();
+        pending->walkLine = std::move(line);
+        window_.push_back(std::move(pending));
+    }
+
+    void EnteringFolder() { folder_.reset(); }
+
+    void File(const std::string& currentDir, const SearchRec& entry, bool wanted)
+    {
+        if (!folder_)
+            folder_ = std::make_shared<const OpenFolder>(entry.FolderFd());
+        if (folder_->Fd() < 0) {
+            // No descriptor to spare: this file when the walk meets it.
+            Drain();
+            return run_.Handle(work_, workers_.OwnIndex(), failures_, currentDir, entry);
+        }
+        auto pending = std::make_unique<Pending>();
+        Pending& file = *pending;
+        file.currentDir = currentDir;
+        file.entry.emplace(entry.InFolder(folder_->Fd()));
+        file.folder = folder_;
+        file.wanted = wanted;
+        file.size = static_cast<uint32_t>(entry.Size());
+        if (wanted) {
+            file.job.run = [this, &file](size_t worker) {
+                const EffectsRecordedIn recorded(file.effects);
+                try {
+                    work_(worker, file.currentDir, *file.entry, file.tally);
+                } catch (...) {
+                    file.failure = std::current_exception();
+                }
+            };
+            workers_.Submit(file.job);
+            bytes_ += file.size;
+        }
+        window_.push_back(std::move(pending));
+        while (!window_.empty() && (window_.size() > FilesAheadPerWorker * run_.workers_ ||
+                                    (bytes_ > BytesAhead && window_.size() > 1) || Ready(*window_.front())))
+            MakeFront();
+    }
+
+    // Every effect made, as the walk ends or before it works on files itself.
+    void Drain()
+    {
+        while (!window_.empty())
+            MakeFront();
+    }
+
+    size_t OwnIndex() const { return workers_.OwnIndex(); }
+
+private:
+    bool Ready(Pending& pending) { return pending.walkLine || !pending.wanted || workers_.Done(pending.job); }
+
+    void MakeFront()
+    {
+        const std::unique_ptr<Pending> pending = std::move(window_.front());
+        window_.pop_front();
+        if (pending->walkLine)
+            return pending->walkLine();
+        if (pending->wanted) {
+            workers_.Wait(pending->job);
+            bytes_ -= pending->size;
+        }
+        const std::string path = JoinPath(pending->currentDir, pending->entry->Name);
+        ++run_.files_;
+        if (failures_ == FileFailures::EndTheCommand)
+            run_.subject_.Name(path);
+        if (const auto stoppedAt = pending->wanted ? pending->effects.Make() : std::optional<size_t>()) {
+            // A save failed, or the file system changed under a decision: the work again, here,
+            // meeting it as the walk would have, past what was made already.
+            pending->tally = {};
+            pending->failure = nullptr;
+            const EffectsAlreadyMade made(*stoppedAt);
+            try {
+                work_(workers_.OwnIndex(), pending->currentDir, *pending->entry, pending->tally);
+            } catch (...) {
+                pending->failure = std::current_exception();
+            }
+        }
+        run_.Finish(failures_, pending->currentDir, path, pending->tally, pending->failure);
+    }
+
+    TreeRun& run_;
+    const FileWork& work_;
+    FileFailures failures_;
+    std::deque<std::unique_ptr<Pending>> window_; // before the workers: their jobs end first
+    uint64_t bytes_ = 0;
+    std::shared_ptr<const OpenFolder> folder_;
+    TreeWorkers workers_;
+};
+
+void TreeRun::Walk(const FileWork& work, FileFailures failures, const FileWanted& wanted)
+{
+    std::optional<Ahead> ahead;
+    if (workers_ > 1)
+        ahead.emplace(*this, work, failures);
+    // The folder whose listing may hold what the run wrote: the output folder, walked by a
+    // conversion, or the root of an extraction that writes into it.
+    const auto written = outputFolderInWalk_ == OutputFolderInWalk::Walked ? IdentityOf(outputFolder_)
+                         : leftOut_ && leftOut_ == IdentityOf(root_) ? leftOut_
+                                                                     : std::nullopt;
+    bool inWritten = false;
+    auto line = [&](std::function<void()> walkLine) {
+        if (ahead)
+            ahead->Line(std::move(walkLine));
+        else
+            walkLine();
+    };
     WalkHooks hooks;
+    hooks.enteringFolder = [&](const std::string& folder) {
+        if (!ahead)
+            return;
+        ahead->EnteringFolder();
+        inWritten = written && (outputFolderInWalk_ == OutputFolderInWalk::Walked ? IdentityOf(folder) == written
+                                                                                   : folder == root_);
+        if (inWritten)
+            ahead->Drain();
+    };
     hooks.folderNotListed = [&](const std::string& folder, int error) {
-        progress_.Clear();
-        skips_.NotListed(folder, error);
+        line([this, folder, error] {
+            progress_.Clear();
+            skips_.NotListed(folder, error);
+        });
     };
     hooks.leaveOut = leftOut_;
     hooks.folderLeftOut = [&](const std::string& currentDir, const std::string& name) {
-        skips_.OutputFolder(JoinPath(currentDir, name), line_.verbose);
+        line([this, folder = JoinPath(currentDir, name)] { skips_.OutputFolder(folder, line_.verbose); });
     };
     auto handle = [&](const std::string& currentDir, const SearchRec& entry) {
-        Handle(file, failures, currentDir, entry);
+        if (!ahead || inWritten)
+            return Handle(work, ahead ? ahead->OwnIndex() : 0, failures, currentDir, entry);
+        const FolderSkips::Reason reason = FolderSkips::ReasonNotEntered(entry);
+        if (reason != FolderSkips::Reason::Entered)
+            return line([this, reason, folder = JoinPath(currentDir, entry.Name)] {
+                skips_.Count(reason, folder, line_.verbose);
+            });
+        ahead->File(currentDir, entry, !wanted || wanted(entry));
+    };
+    auto walk = [&] {
+        WalkFolders(root_, handle, hooks);
+        if (ahead)
+            ahead->Drain();
     };
     if (failures == FileFailures::EndTheCommand) {
         subject_.Name(root_);
-        WalkFolders(root_, handle, hooks);
+        walk();
         subject_.Clear();
         return;
     }
     try {
-        WalkFolders(root_, handle, hooks);
+        walk();
     } catch (const std::exception&) {
         stopped_ = true; // reported where it happened
     }
 }
 
-void TreeRun::Handle(const FileAction& file, FileFailures failures, const std::string& currentDir,
+void TreeRun::Handle(const FileWork& work, size_t worker, FileFailures failures, const std::string& currentDir,
                      const SearchRec& entry)
 {
     if (skips_.NotEntered(currentDir, entry, line_.verbose))
         return;
     ++files_;
     const std::string path = JoinPath(currentDir, entry.Name);
-    if (failures == FileFailures::EndTheCommand) {
+    FileTally tally;
+    std::exception_ptr failure;
+    if (failures == FileFailures::EndTheCommand)
         subject_.Name(path);
-        file(currentDir, entry);
-    } else {
+    try {
+        work(worker, currentDir, entry, tally);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Finish(failures, currentDir, path, tally, failure);
+}
+
+void TreeRun::Finish(FileFailures failures, const std::string& currentDir, const std::string& path,
+                     FileTally& tally, std::exception_ptr failure)
+{
+    Add(tally);
+    if (failure) {
+        if (failures == FileFailures::EndTheCommand)
+            std::rethrow_exception(failure);
         try {
-            file(currentDir, entry);
-        } catch (const std::exception& failure) {
-            ++counts_.unreadable;
+            std::rethrow_exception(failure);
+        } catch (const std::exception& reason) {
+            ++totals_.counts.unreadable;
             progress_.Clear();
-            ReportFailure(path, FailureReport(failure));
+            ReportFailure(path, FailureReport(reason));
             if (failures == FileFailures::StopTheWalk)
                 throw;
         }
@@ -104,14 +326,15 @@ void TreeRun::PrintSummary(std::optional<long> withIcons, const std::string& rea
     if (withIcons)
         std::cout << *withIcons << " with " << holding_ << ", ";
     std::cout << outputs_.Written() << ' ' << saves_ << ", " << outputs_.Replaced()
-              << " replaced an earlier one of this run, " << counts_.failed
-              << (counts_.failed == 1 ? " save failed, " : " saves failed, ") << counts_.unreadable << " unreadable"
-              << (stopped_ ? " (stopped)\n" : "\n") << root << ": " << skips_.Summary() << '\n';
+              << " replaced an earlier one of this run, " << totals_.counts.failed
+              << (totals_.counts.failed == 1 ? " save failed, " : " saves failed, ") << totals_.counts.unreadable
+              << " unreadable" << (stopped_ ? " (stopped)\n" : "\n") << root << ": " << skips_.Summary() << '\n';
 }
 
 int TreeRun::Status() const
 {
-    return counts_.failed > 0 || counts_.unreadable > 0 || skips_.NotListedCount() > 0 ? ExitFailed : ExitOk;
+    return totals_.counts.failed > 0 || totals_.counts.unreadable > 0 || skips_.NotListedCount() > 0 ? ExitFailed
+                                                                                                    : ExitOk;
 }
 
 } // namespace brisvane::cli

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GroupPicture.h"
+#include "support/DeferredEffects.h"
 #include "support/TerminatingSignals.h"
 
 namespace brisvane {
@@ -50,7 +51,7 @@ public:
             queue_.push_back(std::move(task));
         }
         if (!thread_.joinable() && !unstartable_) {
-            unstartable_ = !CoreToSpare();
+            unstartable_ = !CoreToSpare() || EffectsDeferred();
             try {
                 if (!unstartable_)
                     thread_ = StartThreadWithoutTerminatingSignals([this] { Serve(); });
@@ -76,7 +77,8 @@ public:
     }
 
 private:
-    // Confined to one processor, a second thread only takes turns with this one. (On two cores
+    // A file worked on ahead of a walk (EffectsDeferred) has the other processors' workers beside
+    // it. Confined to one processor, a second thread only takes turns with this one. (On two cores
     // kept busy by others it neither won nor lost, so the load is not asked.)
     static bool CoreToSpare()
     {

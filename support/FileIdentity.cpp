@@ -1,5 +1,7 @@
 #include "FileIdentity.h"
 
+#include "DeferredEffects.h"
+
 #include <sys/stat.h>
 
 #include "PositionalFile.h"
@@ -43,8 +45,12 @@ bool WritesOver(const std::string& output, const std::optional<FileIdentity>& in
 {
     if (!input)
         return false;
-    const auto target = IdentityOf(output);
-    return target && *target == *input;
+    auto writesOver = [output, input] {
+        const auto target = IdentityOf(output);
+        return target && *target == *input;
+    };
+    // An earlier save of a walk can replace what the name led to.
+    return CheckedDecision(writesOver(), writesOver);
 }
 
 } // namespace brisvane

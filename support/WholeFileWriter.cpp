@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "DeferredEffects.h"
 #include "Errors.h"
 #include "OutputNames.h"
 #include "TerminatingSignals.h"
@@ -93,6 +94,10 @@ bool LinkUnnamed(int fd, const std::string& name)
 WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice choice)
     : path_(path), choice_(std::move(choice))
 {
+    if (EffectsDeferred()) {
+        deferred_ = true;
+        return;
+    }
     const Target resolved = ResolveLinks(path);
     target_ = resolved.path;
     const struct stat& existing = resolved.info;
@@ -190,6 +195,10 @@ WholeFileWriter::~WholeFileWriter()
 
 void WholeFileWriter::Write(const uint8_t* data, size_t size)
 {
+    if (deferred_) {
+        deferredBytes_.insert(deferredBytes_.end(), data, data + size);
+        return;
+    }
     if (mode_ == Mode::InPlace) {
         inPlaceBytes_.insert(inPlaceBytes_.end(), data, data + size);
         return;
@@ -252,6 +261,15 @@ void WholeFileWriter::CommitInPlace()
 
 void WholeFileWriter::Commit()
 {
+    if (deferred_) {
+        deferred_ = false;
+        MakeEffect([path = path_, choice = choice_, bytes = std::move(deferredBytes_)] {
+            WholeFileWriter file(path, choice);
+            file.Write(bytes.data(), bytes.size());
+            file.Commit();
+        });
+        return;
+    }
     if (mode_ == Mode::InPlace)
         return CommitInPlace();
     if (mode_ == Mode::Unnamed && !replacing_ && LinkUnnamed(fd_, target_)) {

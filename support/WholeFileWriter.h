@@ -5,6 +5,7 @@
 // name when nothing has it, else renamed over it). A failure never leaves a partial or emptied
 // file, never touches an earlier file of that name, and an interrupt or termination signal never
 // leaves a temporary behind (SIGKILL between link and rename can).
+// While effects are deferred (DeferredEffects.h) the bytes are kept and the save is one effect.
 // Where no temporary can be made but the target may be written, it is overwritten in place once
 // its new length is reserved; then only an I/O error part-way can leave it part written.
 #include <csignal>
@@ -57,6 +58,8 @@ private:
     int openError_ = 0; // why no temporary could be made
     std::vector<uint8_t> inPlaceBytes_; // written over the target at the end
     bool signalsBlocked_ = false;
+    bool deferred_ = false;
+    std::vector<uint8_t> deferredBytes_;
     sigset_t previousMask_{};
 };
 

@@ -36,6 +36,14 @@ public:
     int32_t Size() const;
     // The open folder the entry was listed in, valid while the file action runs.
     int FolderFd() const { return folderFd_; }
+    // The same entry, with what lstat said of it, reached through another descriptor of its
+    // folder: one that stays open after the walk has moved on.
+    SearchRec InFolder(int folderFd) const
+    {
+        SearchRec copy(*this);
+        copy.folderFd_ = folderFd;
+        return copy;
+    }
     // A symbolic link that leads to a folder: a folder the walk does not enter.
     bool LinksToFolder() const;
     // What lstat said of the entry; nullptr when it vanished.

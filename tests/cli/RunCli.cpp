@@ -75,6 +75,8 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
             dup2(TerminalEnd(), 1);
         if (options.withoutRoot && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(127);
+        for (const std::string& variable : options.environment)
+            putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

@@ -27,6 +27,7 @@ struct RunOptions {
     bool stdinTerminal = false;  // standard input is a terminal
     bool stdinClosed = false;    // no standard input at all
     bool stdoutTerminal = false; // standard output is a terminal, and CliRun::out stays empty
+    std::vector<std::string> environment; // NAME=value set for the run
 };
 
 // The arguments as one line, to name a case of a table.
