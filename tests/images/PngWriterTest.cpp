@@ -39,6 +39,11 @@ struct Size {
     int height;
 };
 
+void PrintTo(const Size& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
+
 class PngWriter : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PngWriter, LibpngReadsBackEveryPixel)
