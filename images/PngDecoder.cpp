@@ -1,6 +1,6 @@
 #include "PngDecoder.h"
 
-#include "PlainRgbaPng.h"
+#include "PlainPng.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -157,7 +157,7 @@ std::optional<RgbaImage> DecodePngRgba(ByteView bytes)
 {
     RgbaImage plain;
     size_t filled = 0;
-    if (ReadPlainRgbaPng(
+    if (ReadPlainPng(
             bytes, [&](int width, int height) { plain = RgbaImage::Transparent(width, height); },
             [&](const uint8_t* rgba) {
                 const size_t rowBytes = static_cast<size_t>(plain.width) * 4;
@@ -224,7 +224,7 @@ bool HandRows(PngRead& read, const PngRowsBegin& begin, const PngRow& row)
 
 bool DecodePngRows(uint64_t size, const PngByteReader& reader, const PngRowsBegin& begin, const PngRow& row)
 {
-    if (ReadPlainRgbaPng(size, reader, begin, row))
+    if (ReadPlainPng(size, reader, begin, row))
         return true;
     PngRead read(ReadCursor{ByteView(), 0, &reader, size});
     return HandRows(read, begin, row);
@@ -232,7 +232,7 @@ bool DecodePngRows(uint64_t size, const PngByteReader& reader, const PngRowsBegi
 
 bool DecodePngRows(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)
 {
-    return ReadPlainRgbaPng(bytes, begin, row) || DecodePngRowsWithLibpng(bytes, begin, row);
+    return ReadPlainPng(bytes, begin, row) || DecodePngRowsWithLibpng(bytes, begin, row);
 }
 
 bool DecodePngRowsWithLibpng(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)

@@ -1,4 +1,4 @@
-// The faster path for 8-bit RGBA PNGs reads exactly what libpng reads, to the same pixels, and
+// The faster path for 8-bit RGBA and grey + alpha PNGs reads exactly what libpng reads, to the same pixels, and
 // leaves every other PNG, and every PNG it is not sure of, to libpng untouched.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <zlib.h>
 
-#include "images/PlainRgbaPng.h"
+#include "images/PlainPng.h"
 #include "images/PngDecoder.h"
 #include "tests/fixtures/FixtureBuilder.h"
 
@@ -41,7 +41,7 @@ std::optional<Rows> ReadPlain(const Bytes& png)
 {
     Rows rows;
     bool called = false;
-    const bool read = ReadPlainRgbaPng(
+    const bool read = ReadPlainPng(
         ByteView(png.data(), png.size()),
         [&](int width, int height) {
             called = true;
@@ -85,14 +85,14 @@ Bytes VariedSamples(size_t count, uint32_t seed)
 }
 
 // Flat runs, repeated rows and noise: every predictor's ties and wraps.
-Bytes MixedSamples(int width, int height)
+Bytes MixedSamples(int width, int height, size_t pixel = 4)
 {
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t rowBytes = static_cast<size_t>(width) * pixel;
     Bytes samples = VariedSamples(rowBytes * static_cast<size_t>(height), 5);
     for (size_t at = 0; at < samples.size(); ++at) {
         const size_t x = at % rowBytes, y = at / rowBytes;
         if ((x / 12 + y / 3) % 3 == 0)
-            samples[at] = static_cast<uint8_t>(y / 3 * 40 + at % 4 * 7);
+            samples[at] = static_cast<uint8_t>(y / 3 * 40 + at % pixel * 7);
         else if ((x / 8 + y) % 4 == 0)
             samples[at] = 255;
     }
@@ -117,18 +117,23 @@ std::vector<ReadCase> ReadCases()
     const std::pair<int, int> sizes[] = {{1, 1}, {255, 3}, {3, 255}, {17, 9}, {256, 256}};
     for (const auto& [width, height] : sizes) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        for (int filter = 0; filter < 5; ++filter)
+        for (int filter = 0; filter < 5; ++filter) {
             cases.push_back({FilterNames[filter] + std::string("Rows") + size,
                              MakeRawPng(width, height, 8, 6, MixedSamples(width, height), {}, filter)});
+            cases.push_back({"GreyAlpha" + std::string(FilterNames[filter]) + "Rows" + size,
+                             MakeRawPng(width, height, 8, 4, MixedSamples(width, height, 2), {}, filter)});
+        }
         // libpng's own writer, choosing a filter for each row, with gAMA and tEXt chunks
         cases.push_back({"LibpngChoosing" + size, MakePngOfLayout(width, height, {6, 8, false, PNG_ALL_FILTERS, 4})});
+        cases.push_back(
+            {"GreyAlphaLibpngChoosing" + size, MakePngOfLayout(width, height, {4, 8, false, PNG_ALL_FILTERS, 2})});
     }
     return cases;
 }
 
-class PlainRgbaPngReads : public ::testing::TestWithParam<ReadCase> {};
+class PlainPngReads : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(PlainRgbaPngReads, WhatLibpngReads)
+TEST_P(PlainPngReads, WhatLibpngReads)
 {
     const Bytes& png = GetParam().png;
     const auto plain = ReadPlain(png);
@@ -138,14 +143,14 @@ TEST_P(PlainRgbaPngReads, WhatLibpngReads)
     EXPECT_EQ(*plain, *reference);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PlainRgbaPngReads, ::testing::ValuesIn(ReadCases()),
+INSTANTIATE_TEST_SUITE_P(Shapes, PlainPngReads, ::testing::ValuesIn(ReadCases()),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 std::vector<ReadCase> OtherShapes()
 {
     std::vector<ReadCase> cases;
     const PngLayout layouts[] = {{0, 1},  {0, 8},  {0, 16}, {2, 8},  {2, 16}, {3, 1},
-                                 {3, 8},  {4, 8},  {4, 16}, {6, 16}, {6, 8, true}};
+                                 {3, 8},  {4, 16}, {6, 16}, {6, 8, true}, {4, 8, true}};
     for (const PngLayout& layout : layouts)
         cases.push_back({"Type" + std::to_string(layout.colorType) + "Depth" + std::to_string(layout.bitDepth) +
                              (layout.interlaced ? "Interlaced" : ""),
@@ -153,15 +158,15 @@ std::vector<ReadCase> OtherShapes()
     return cases;
 }
 
-class PlainRgbaPngLeaves : public ::testing::TestWithParam<ReadCase> {};
+class PlainPngLeaves : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(PlainRgbaPngLeaves, OtherShapesToLibpng)
+TEST_P(PlainPngLeaves, OtherShapesToLibpng)
 {
     EXPECT_FALSE(ReadPlain(GetParam().png));
     EXPECT_TRUE(ReadWithLibpng(GetParam().png));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PlainRgbaPngLeaves, ::testing::ValuesIn(OtherShapes()),
+INSTANTIATE_TEST_SUITE_P(Shapes, PlainPngLeaves, ::testing::ValuesIn(OtherShapes()),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // Chunk by chunk, to take apart and put together again.
@@ -322,11 +327,11 @@ std::vector<EdgeCase> EdgeCases()
     };
 }
 
-class PlainRgbaPngEdges : public ::testing::TestWithParam<EdgeCase> {};
+class PlainPngEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 // Read here only what libpng reads too, to the same rows; what is left to libpng keeps libpng's
 // verdict, whatever it is.
-TEST_P(PlainRgbaPngEdges, ReadOnlyWhatLibpngReadsAlike)
+TEST_P(PlainPngEdges, ReadOnlyWhatLibpngReadsAlike)
 {
     const auto plain = ReadPlain(GetParam().png);
     EXPECT_EQ(plain.has_value(), GetParam().plain);
@@ -337,11 +342,11 @@ TEST_P(PlainRgbaPngEdges, ReadOnlyWhatLibpngReadsAlike)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlainRgbaPngEdges, ::testing::ValuesIn(EdgeCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, PlainPngEdges, ::testing::ValuesIn(EdgeCases()),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
 // Every cut and every byte changed in a small PNG: never a read libpng does not make alike.
-TEST(PlainRgbaPngDamage, EveryCutAndEveryChangedByte)
+TEST(PlainPngDamage, EveryCutAndEveryChangedByte)
 {
     const Bytes png = MakeRawPng(6, 5, 8, 6, MixedSamples(6, 5), {{"tEXt", {'k', 0, 'v'}}}, 4);
     const auto whole = ReadWithLibpng(png);

@@ -1,4 +1,4 @@
-#include "PlainRgbaPng.h"
+#include "PlainPng.h"
 
 #include <cstring>
 #include <libdeflate.h>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint32_t MaxChunkLength = 8000000; // libpng refuses longer chunks of its own accord
-constexpr size_t Channels = 4;
+constexpr uint8_t GreyAlpha = 4, Rgba = 6; // the colour types read here, at 8 bits a sample
 
 uint32_t BigEndian(const uint8_t* at)
 {
@@ -105,23 +105,24 @@ bool WindowHoldsAll(const std::vector<uint8_t>& stream, size_t inflated)
     return windowBits >= 15 || inflated <= size_t{1} << windowBits;
 }
 
-// Unfilters one row in place; `previous` is the row above, unfiltered (zeros above the first).
-void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes)
+// Unfilters one row of `pixel`-byte pixels (2 or 4) in place; `previous` is the row above,
+// unfiltered (zeros above the first).
+void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes, size_t pixel)
 {
     switch (filter) {
     case 1: // Sub
-        for (size_t i = Channels; i < bytes; ++i)
-            row[i] = static_cast<uint8_t>(row[i] + row[i - Channels]);
+        for (size_t i = pixel; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + row[i - pixel]);
         break;
     case 2: // Up
         for (size_t i = 0; i < bytes; ++i)
             row[i] = static_cast<uint8_t>(row[i] + previous[i]);
         break;
     case 3: // Average
-        for (size_t i = 0; i < Channels; ++i)
+        for (size_t i = 0; i < pixel; ++i)
             row[i] = static_cast<uint8_t>(row[i] + (previous[i] >> 1));
-        for (size_t i = Channels; i < bytes; ++i)
-            row[i] = static_cast<uint8_t>(row[i] + ((row[i - Channels] + previous[i]) >> 1));
+        for (size_t i = pixel; i < bytes; ++i)
+            row[i] = static_cast<uint8_t>(row[i] + ((row[i - pixel] + previous[i]) >> 1));
         break;
     case 4: { // Paeth
 #if defined(__SSE2__)
@@ -131,10 +132,10 @@ void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t byte
         const __m128i zero = _mm_setzero_si128();
         const __m128i low = _mm_set1_epi16(0xFF);
         __m128i a = zero, c = zero;
-        for (size_t i = 0; i < bytes; i += Channels) {
-            uint32_t above, filtered;
-            std::memcpy(&above, previous + i, 4);
-            std::memcpy(&filtered, row + i, 4);
+        for (size_t i = 0; i < bytes; i += pixel) {
+            uint32_t above = 0, filtered = 0;
+            std::memcpy(&above, previous + i, pixel);
+            std::memcpy(&filtered, row + i, pixel);
             const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(above)), zero);
             const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(filtered)), zero);
             const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
@@ -151,13 +152,13 @@ void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t byte
             a = _mm_and_si128(_mm_add_epi16(x, nearest), low);
             c = b;
             const uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
-            std::memcpy(row + i, &out, 4);
+            std::memcpy(row + i, &out, pixel);
         }
 #else
         for (size_t i = 0; i < bytes; ++i) {
-            const int a = i >= Channels ? row[i - Channels] : 0;
+            const int a = i >= pixel ? row[i - pixel] : 0;
             const int b = previous[i];
-            const int c = i >= Channels ? previous[i - Channels] : 0;
+            const int c = i >= pixel ? previous[i - pixel] : 0;
             const int pa = b > c ? b - c : c - b, pb = a > c ? a - c : c - a;
             const int pc = a + b - 2 * c > 0 ? a + b - 2 * c : 2 * c - a - b;
             const int nearest = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -171,17 +172,15 @@ void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t byte
     }
 }
 
-} // namespace
-
-namespace {
-
 // The picture inflated, every row still filtered behind its filter type byte.
 struct Inflated {
     uint32_t width = 0;
     uint32_t height = 0;
+    size_t pixel = 0; // bytes a pixel: 2 grey and alpha, 4 RGBA
     size_t size = 0;
     std::unique_ptr<uint8_t[]> rows; // not zeroed first: the inflating fills it or fails
     std::vector<uint8_t> zeros;      // the row above the first
+    std::vector<uint8_t> rgba;       // a grey row made RGBA
 };
 
 std::optional<Inflated> Inflate(uint64_t size, const PngByteReader& read)
@@ -197,8 +196,9 @@ std::optional<Inflated> Inflate(uint64_t size, const PngByteReader& read)
     picture.height = BigEndian(data.data() + 4);
     const uint8_t depth = data[8], colorType = data[9];
     if (picture.width == 0 || picture.height == 0 || picture.width > MaxPngSide || picture.height > MaxPngSide ||
-        depth != 8 || colorType != 6 || data[10] != 0 || data[11] != 0 || data[12] != 0)
+        depth != 8 || (colorType != GreyAlpha && colorType != Rgba) || data[10] != 0 || data[11] != 0 || data[12] != 0)
         return std::nullopt;
+    picture.pixel = colorType == Rgba ? 4 : 2;
     // Ancillary chunks change nothing libpng gives here (no gamma or colour handling is asked
     // for); any critical chunk but the image data is left to libpng.
     for (;;) {
@@ -220,7 +220,7 @@ std::optional<Inflated> Inflate(uint64_t size, const PngByteReader& read)
             break; // libpng reads no further once the stream is whole
     }
 
-    const size_t stride = size_t{picture.width} * Channels + 1;
+    const size_t stride = size_t{picture.width} * picture.pixel + 1;
     picture.size = stride * picture.height;
     picture.rows.reset(new uint8_t[picture.size]);
     if (!WindowHoldsAll(stream, picture.size))
@@ -237,12 +237,14 @@ std::optional<Inflated> Inflate(uint64_t size, const PngByteReader& read)
         if (picture.rows[stride * y] > 4)
             return std::nullopt;
     picture.zeros.resize(stride - 1);
+    if (picture.pixel != 4)
+        picture.rgba.resize(size_t{picture.width} * 4);
     return picture;
 }
 
 } // namespace
 
-bool ReadPlainRgbaPng(uint64_t size, const PngByteReader& read, const PngRowsBegin& begin, const PngRow& row)
+bool ReadPlainPng(uint64_t size, const PngByteReader& read, const PngRowsBegin& begin, const PngRow& row)
 {
     std::optional<Inflated> picture;
     try {
@@ -253,18 +255,28 @@ bool ReadPlainRgbaPng(uint64_t size, const PngByteReader& read, const PngRowsBeg
     if (!picture)
         return false;
     begin(static_cast<int>(picture->width), static_cast<int>(picture->height));
-    const size_t rowBytes = size_t{picture->width} * Channels;
+    const size_t rowBytes = size_t{picture->width} * picture->pixel;
     const uint8_t* previous = picture->zeros.data();
     for (size_t y = 0; y < picture->height; ++y) {
         uint8_t* line = picture->rows.get() + (rowBytes + 1) * y + 1;
-        Unfilter(line[-1], line, previous, rowBytes);
-        row(line);
+        Unfilter(line[-1], line, previous, rowBytes, picture->pixel);
+        if (picture->pixel == 4) {
+            row(line);
+        } else {
+            // Grey made RGB, as libpng's gray_to_rgb does.
+            uint8_t* out = picture->rgba.data();
+            for (size_t x = 0; x < picture->width; ++x, out += 4) {
+                out[0] = out[1] = out[2] = line[2 * x];
+                out[3] = line[2 * x + 1];
+            }
+            row(picture->rgba.data());
+        }
         previous = line;
     }
     return true;
 }
 
-bool ReadPlainRgbaPng(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)
+bool ReadPlainPng(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)
 {
     const PngByteReader read = [&](uint64_t offset, size_t length, uint8_t* out) {
         if (!bytes.Has(offset, length))
@@ -272,7 +284,7 @@ bool ReadPlainRgbaPng(ByteView bytes, const PngRowsBegin& begin, const PngRow& r
         std::memcpy(out, bytes.data() + offset, length);
         return true;
     };
-    return ReadPlainRgbaPng(bytes.size(), read, begin, row);
+    return ReadPlainPng(bytes.size(), read, begin, row);
 }
 
 } // namespace brisvane

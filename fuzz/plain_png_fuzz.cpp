@@ -1,11 +1,11 @@
-// Arbitrary bytes as a PNG: the faster 8-bit RGBA path reads only what libpng reads, to the same
+// Arbitrary bytes as a PNG: the faster path for 8-bit PNGs reads only what libpng reads, to the same
 // rows, and hands nothing on from what it leaves to libpng.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "images/PlainRgbaPng.h"
+#include "images/PlainPng.h"
 #include "images/PngDecoder.h"
 
 namespace {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const brisvane::ByteView bytes(data, size);
     Rows plain, reference;
     const bool read = Collect(plain, [&](const auto& begin, const auto& row) {
-        return brisvane::ReadPlainRgbaPng(bytes, begin, row);
+        return brisvane::ReadPlainPng(bytes, begin, row);
     });
     if (!read) {
         if (plain.width != -1 || !plain.rgba.empty())
