@@ -106,8 +106,9 @@ bool WindowHoldsAll(const std::vector<uint8_t>& stream, size_t inflated)
 }
 
 // Unfilters one row of `pixel`-byte pixels (2 or 4) in place; `previous` is the row above,
-// unfiltered (zeros above the first).
-void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes, size_t pixel)
+// unfiltered (zeros above the first). The pixel size is a constant so its copies are inlined.
+template <size_t pixel>
+void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* previous, size_t bytes)
 {
     switch (filter) {
     case 1: // Sub
@@ -259,10 +260,11 @@ bool ReadPlainPng(uint64_t size, const PngByteReader& read, const PngRowsBegin& 
     const uint8_t* previous = picture->zeros.data();
     for (size_t y = 0; y < picture->height; ++y) {
         uint8_t* line = picture->rows.get() + (rowBytes + 1) * y + 1;
-        Unfilter(line[-1], line, previous, rowBytes, picture->pixel);
         if (picture->pixel == 4) {
+            Unfilter<4>(line[-1], line, previous, rowBytes);
             row(line);
         } else {
+            Unfilter<2>(line[-1], line, previous, rowBytes);
             // Grey made RGB, as libpng's gray_to_rgb does.
             uint8_t* out = picture->rgba.data();
             for (size_t x = 0; x < picture->width; ++x, out += 4) {
