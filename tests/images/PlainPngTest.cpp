@@ -124,16 +124,16 @@ std::vector<ReadCase> ReadCases()
                              MakeRawPng(width, height, 8, 4, MixedSamples(width, height, 2), {}, filter)});
         }
         // libpng's own writer, choosing a filter for each row, with gAMA and tEXt chunks
-        cases.push_back({"LibpngChoosing" + size, MakePngOfLayout(width, height, {6, 8, false, PNG_ALL_FILTERS, 4})});
+        cases.push_back({"LibpngFilters" + size, MakePngOfLayout(width, height, {6, 8, false, PNG_ALL_FILTERS, 4})});
         cases.push_back(
-            {"GreyAlphaLibpngChoosing" + size, MakePngOfLayout(width, height, {4, 8, false, PNG_ALL_FILTERS, 2})});
+            {"GreyAlphaLibpngFilters" + size, MakePngOfLayout(width, height, {4, 8, false, PNG_ALL_FILTERS, 2})});
     }
     return cases;
 }
 
 class PlainPngReads : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(PlainPngReads, WhatLibpngReads)
+TEST_P(PlainPngReads, AsLibpng)
 {
     const Bytes& png = GetParam().png;
     const auto plain = ReadPlain(png);
@@ -160,7 +160,7 @@ std::vector<ReadCase> OtherShapes()
 
 class PlainPngLeaves : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(PlainPngLeaves, OtherShapesToLibpng)
+TEST_P(PlainPngLeaves, ToLibpng)
 {
     EXPECT_FALSE(ReadPlain(GetParam().png));
     EXPECT_TRUE(ReadWithLibpng(GetParam().png));
@@ -331,7 +331,7 @@ class PlainPngEdges : public ::testing::TestWithParam<EdgeCase> {};
 
 // Read here only what libpng reads too, to the same rows; what is left to libpng keeps libpng's
 // verdict, whatever it is.
-TEST_P(PlainPngEdges, ReadOnlyWhatLibpngReadsAlike)
+TEST_P(PlainPngEdges, AsLibpng)
 {
     const auto plain = ReadPlain(GetParam().png);
     EXPECT_EQ(plain.has_value(), GetParam().plain);
