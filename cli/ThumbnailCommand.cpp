@@ -13,9 +13,9 @@
 
 namespace brisvane::cli {
 
-// What a thumbnail of a 256 x 256 PNG uses: the file's read chunks, the decoding, the fitted
-// picture and zlib's compression state.
-constexpr size_t ThumbnailHeap = 512 * 1024;
+// What a thumbnail of a 256 x 256 PNG uses: the file's read chunks, the inflated picture, the
+// fitted one and libdeflate's compressor.
+constexpr size_t ThumbnailHeap = 640 * 1024;
 
 int Thumbnail(const CommandLine& line, FailureSubject& subject)
 {

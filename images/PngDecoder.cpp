@@ -1,5 +1,7 @@
 #include "PngDecoder.h"
 
+#include "PlainPng.h"
+
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
@@ -159,6 +161,16 @@ std::optional<PngSize> ReadPngSize(uint64_t size, const PngByteReader& reader)
 
 std::optional<RgbaImage> DecodePngRgba(ByteView bytes)
 {
+    RgbaImage plain;
+    size_t filled = 0;
+    if (ReadPlainPng(
+            bytes, [&](int width, int height) { plain = RgbaImage::Transparent(width, height); },
+            [&](const uint8_t* rgba) {
+                const size_t rowBytes = static_cast<size_t>(plain.width) * 4;
+                std::memcpy(plain.rgba.data() + filled, rgba, rowBytes);
+                filled += rowBytes;
+            }))
+        return plain;
     PngRead read(bytes);
     if (!read.ok())
         return std::nullopt;
@@ -218,11 +230,18 @@ bool HandRows(PngRead& read, const PngRowsBegin& begin, const PngRow& row)
 
 bool DecodePngRows(uint64_t size, const PngByteReader& reader, const PngRowsBegin& begin, const PngRow& row)
 {
+    if (ReadPlainPng(size, reader, begin, row))
+        return true;
     PngRead read(ReadCursor{ByteView(), 0, &reader, size});
     return HandRows(read, begin, row);
 }
 
 bool DecodePngRows(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)
+{
+    return ReadPlainPng(bytes, begin, row) || DecodePngRowsWithLibpng(bytes, begin, row);
+}
+
+bool DecodePngRowsWithLibpng(ByteView bytes, const PngRowsBegin& begin, const PngRow& row)
 {
     PngRead read(bytes);
     return HandRows(read, begin, row);

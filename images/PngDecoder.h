@@ -40,6 +40,9 @@ using PngRowsBegin = std::function<void(int width, int height)>;
 using PngRow = std::function<void(const uint8_t* rgba)>;
 bool DecodePngRows(uint64_t size, const PngByteReader& read, const PngRowsBegin& begin, const PngRow& row);
 bool DecodePngRows(ByteView bytes, const PngRowsBegin& begin, const PngRow& row);
+// The same through libpng alone, whatever the PNG's shape: what the faster path for 8-bit RGBA
+// and grey + alpha (PlainPng.h) agrees with.
+bool DecodePngRowsWithLibpng(ByteView bytes, const PngRowsBegin& begin, const PngRow& row);
 // The same samples in RGBA order, 8-bit rows read straight into the result.
 std::optional<RgbaImage> DecodePngRgba(ByteView bytes);
 

@@ -1,101 +1,108 @@
 #include "PngWriter.h"
 
-#include <csetjmp>
 #include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <new>
-#include <png.h>
-#include <zlib.h>
 
 #include "support/Errors.h"
 
 namespace brisvane {
 namespace {
 
-// Level 2 with no row filter: on shell32.dll's 57 re-encoded 256 x 256 pictures this writes 25 %
-// more than libpng's default (level 6, best filter per row) in a fifth of the time. Icons are
-// flat colours and transparent borders, which deflate's matches take better unfiltered.
-constexpr int DeflateLevel = 2;
+// Level 1 of libdeflate with no row filter: icons are flat colours and transparent borders,
+// which deflate's matches take better unfiltered, and the pictures are small enough that a
+// higher level buys a few percent of size for several times the time.
+constexpr int DeflateLevel = 1;
 
-// libpng reports errors by longjmp back to the setjmp of WriteImage, where no C++ object lives.
-[[noreturn]] void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t ColorTypeRgba = 6;
+constexpr uint8_t SrgbPerceptual = 0;
 
-void OnWarning(png_structp, png_const_charp) {}
-
-void Append(png_structp png, png_bytep data, size_t length)
-{
-    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    bool grown = true;
-    try {
-        bytes->insert(bytes->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        grown = false;
-    }
-    if (!grown)
-        png_error(png, "out of memory");
-}
-
-void Flush(png_structp) {}
-
-// One write of one PNG into `bytes`: libpng's structs, freed on every path.
-class PngWrite {
-public:
-    explicit PngWrite(std::vector<uint8_t>& bytes)
-    {
-        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-        if (png_)
-            info_ = png_create_info_struct(png_);
-        if (png_)
-            png_set_write_fn(png_, &bytes, Append, Flush);
-    }
-    ~PngWrite() { png_destroy_write_struct(&png_, &info_); }
-    PngWrite(const PngWrite&) = delete;
-    PngWrite& operator=(const PngWrite&) = delete;
-
-    bool ok() const { return png_ && info_; }
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-
-private:
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The chunks libpng's simplified writer gave: IHDR, sRGB (perceptual), IDAT, IEND.
-bool WriteImage(png_structp png, png_infop info, const RgbaImage& image, png_bytepp rows)
+void PutBigEndian(uint8_t* out, uint32_t value)
 {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, DeflateLevel);
-    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
+    out[0] = static_cast<uint8_t>(value >> 24);
+    out[1] = static_cast<uint8_t>(value >> 16);
+    out[2] = static_cast<uint8_t>(value >> 8);
+    out[3] = static_cast<uint8_t>(value);
+}
+
+// A chunk of `length` data bytes whose data is already in place after its 8-byte header at `at`:
+// fills in the header and appends the CRC of type and data.
+void SealChunk(std::vector<uint8_t>& png, size_t at, const char* type, uint32_t length)
+{
+    PutBigEndian(png.data() + at, length);
+    std::memcpy(png.data() + at + 4, type, 4);
+    uint8_t crc[4];
+    PutBigEndian(crc, libdeflate_crc32(0, png.data() + at + 4, size_t{length} + 4));
+    png.insert(png.end(), crc, crc + 4);
+}
+
+size_t OpenChunk(std::vector<uint8_t>& png, size_t length)
+{
+    const size_t at = png.size();
+    png.resize(at + 8 + length);
+    return at;
 }
 
 } // namespace
 
+// The chunks libpng's simplified writer gave: IHDR, sRGB (perceptual), IDAT, IEND; every row
+// with filter type 0.
 std::vector<uint8_t> EncodePng(const RgbaImage& image)
 {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4)
         throw EOutOfMemory(); // what the simplified writer reported for such an image
-    std::vector<png_bytep> rows(static_cast<size_t>(image.height));
-    for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = const_cast<png_bytep>(image.Pixel(0, static_cast<int>(y))); // libpng copies each row before filtering
-    std::vector<uint8_t> bytes;
-    bytes.reserve(image.rgba.size() / 8 + 1024);
-    PngWrite write(bytes);
-    if (!write.ok() || !WriteImage(write.png(), write.info(), image, rows.data()))
+    try {
+        const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+        const size_t height = static_cast<size_t>(image.height);
+        // The compressor first, the largest block: it takes the room the decoded picture left.
+        const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+            libdeflate_alloc_compressor(DeflateLevel));
+        if (!compressor)
+            throw EOutOfMemory();
+        // Each row behind its filter type byte; neither buffer is zeroed first.
+        const size_t rawSize = (rowBytes + 1) * height;
+        const std::unique_ptr<uint8_t[]> rows(new uint8_t[rawSize]);
+        for (size_t y = 0; y < height; ++y) {
+            rows[(rowBytes + 1) * y] = 0;
+            std::memcpy(rows.get() + (rowBytes + 1) * y + 1, image.rgba.data() + rowBytes * y, rowBytes);
+        }
+        const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
+        if (bound > 0x7FFFFFFF)
+            throw EOutOfMemory();
+        const std::unique_ptr<uint8_t[]> stream(new uint8_t[bound]);
+        const size_t deflated = libdeflate_zlib_compress(compressor.get(), rows.get(), rawSize, stream.get(), bound);
+        if (deflated == 0)
+            throw EOutOfMemory();
+
+        std::vector<uint8_t> png(Signature, Signature + sizeof Signature);
+        png.reserve(sizeof Signature + 25 + 13 + 12 + deflated + 12);
+        const size_t header = OpenChunk(png, 13);
+        uint8_t* field = png.data() + header + 8;
+        PutBigEndian(field, static_cast<uint32_t>(image.width));
+        PutBigEndian(field + 4, static_cast<uint32_t>(image.height));
+        field[8] = 8; // bits a sample
+        field[9] = ColorTypeRgba;
+        field[10] = field[11] = field[12] = 0; // deflate, adaptive filtering, not interlaced
+        SealChunk(png, header, "IHDR", 13);
+        const size_t srgb = OpenChunk(png, 1);
+        png[srgb + 8] = SrgbPerceptual;
+        SealChunk(png, srgb, "sRGB", 1);
+        const size_t data = OpenChunk(png, deflated);
+        std::memcpy(png.data() + data + 8, stream.get(), deflated);
+        SealChunk(png, data, "IDAT", static_cast<uint32_t>(deflated));
+        const size_t end = OpenChunk(png, 0);
+        SealChunk(png, end, "IEND", 0);
+        return png;
+    } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
-    return bytes;
+    }
 }
 
 } // namespace brisvane

@@ -1,5 +1,5 @@
 #pragma once
-// PNG files of full-colour pictures, encoded with libpng in memory.
+// PNG files of full-colour pictures, deflated with libdeflate in memory.
 #include <cstdint>
 #include <vector>
 
@@ -7,7 +7,7 @@
 
 namespace brisvane {
 
-// An RGBA PNG, 8 bits a channel. Throws EOutOfMemory when libpng cannot encode it.
+// An RGBA PNG, 8 bits a channel. Throws EOutOfMemory when it cannot be encoded.
 std::vector<uint8_t> EncodePng(const RgbaImage& image);
 
 } // namespace brisvane
