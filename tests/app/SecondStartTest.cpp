@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -28,6 +29,13 @@ public:
         environment_.insert("XDG_DATA_HOME", QString::fromStdString(root / "home/.local/share"));
         environment_.insert("XDG_CONFIG_HOME", QString::fromStdString(root / "home/.config"));
         environment_.insert("XDG_RUNTIME_DIR", QString::fromStdString(root / "runtime"));
+        // Under LeakSanitizer: a start that hands its file over ends while fontconfig, loaded by
+        // Qt's font database, may still hold its first allocations; those are the library's.
+        const std::string suppressions = root / "leaks-of-libraries.supp";
+        std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+        const QString leakOptions = environment_.value("LSAN_OPTIONS");
+        environment_.insert("LSAN_OPTIONS", (leakOptions.isEmpty() ? "" : leakOptions + ":") + "suppressions=" +
+                                                QString::fromStdString(suppressions));
     }
     ~Starts()
     {
