@@ -70,7 +70,7 @@ const char* const Exports =
     "                         save every image of each group as DIR/BASE$i_E_WxHxB.png, as\n"
     "                         icotool -x does: E its place in the group from 1, W x H its\n"
     "                         size, B its bits a pixel as stored; --cursors too\n"
-    "  extract FILE --icon-theme DIR [--name NAME] [--group SPEC]\n"
+    "  extract FILE --icon-theme DIR [--name NAME] [--group GROUP]\n"
     "                         install one group (the first) into a freedesktop icon theme\n"
     "                         as DIR/WxW/apps/NAME.png (NAME defaults to BASE): one PNG for\n"
     "                         each square size, its deepest image; folders made as needed\n"
