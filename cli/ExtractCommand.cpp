@@ -113,8 +113,7 @@ int ExtractToStandardOutput(const CommandLine& line, FailureSubject& subject)
         return ExitFailed;
     const int index = chosen->front();
     const FileLocation location = FileLocation::Path(input->ReadPath());
-    const auto group = line.groups.language ? source.GroupIn(location, index, *line.groups.language)
-                                            : source.Group(location, index);
+    const auto group = source.Group(location, index, line.groups.language);
     const auto bytes = group ? ExportGroup(*group, *line.exportAs) : std::nullopt;
     if (!bytes) {
         ReportFailure(input->Name(), "icon " + std::to_string(index) + ": nothing to write");

@@ -36,8 +36,7 @@ int ExtractIconTheme(const CommandLine& line, FailureSubject& subject)
     }
     const int index = chosen->front();
     const FileLocation location = FileLocation::Path(input->ReadPath());
-    const auto group =
-        line.groups.language ? source.GroupIn(location, index, *line.groups.language) : source.Group(location, index);
+    const auto group = source.Group(location, index, line.groups.language);
     if (!group || group->refusedCount) {
         ReportIcon(file, index, group ? GroupRefusal(*group) : "no readable image");
         return ExitFailed;

@@ -62,7 +62,7 @@ std::string ListGroups(IconSource& source, const std::string& file, const std::o
         std::vector<LanguageGroup> languages;
         for (const uint16_t stored : source.Languages(location, index))
             languages.emplace_back(stored, source.GroupIn(location, index, stored));
-        const auto group = language ? source.GroupIn(location, index, *language) : source.Group(location, index);
+        const auto group = source.Group(location, index, language);
         out += (i ? ",\n " : "\n ") + GroupJson(index, group, languages);
     }
     return out + (indexes.empty() ? "]\n" : "\n]\n");

@@ -92,6 +92,11 @@ std::optional<IconGroup> IconSource::GroupIn(const FileLocation& file, int index
     return parsed ? parsed->index.GroupIn(index, language) : std::nullopt;
 }
 
+std::optional<IconGroup> IconSource::Group(const FileLocation& file, int index, std::optional<uint16_t> language)
+{
+    return language ? GroupIn(file, index, *language) : Group(file, index);
+}
+
 std::optional<IconImage> IconSource::IconIn(const FileLocation& file, int index, uint16_t language)
 {
     const Parsed* parsed = ParsedFile(file);

@@ -32,6 +32,8 @@ public:
     // Group `index` by language (IconIndex): its languages, the group and the icon query in one.
     std::vector<uint16_t> Languages(const FileLocation& file, int index);
     std::optional<IconGroup> GroupIn(const FileLocation& file, int index, uint16_t language);
+    // GroupIn when a language is chosen, else Group.
+    std::optional<IconGroup> Group(const FileLocation& file, int index, std::optional<uint16_t> language);
     std::optional<IconImage> IconIn(const FileLocation& file, int index, uint16_t language);
     std::optional<IconBlockInfo> DescribeIn(const FileLocation& file, int index, uint16_t language);
     std::optional<ResourceName> NameAt(const FileLocation& file, int index);

@@ -197,8 +197,7 @@ IconSaveTally ExportEveryImage(IconSource& source, const FileLocation& sourceFil
     for (size_t next = 0; next < indexes.size() && !writer.Ended(); ++next) {
         const int index = indexes[next];
         try {
-            const auto group =
-                language ? source.GroupIn(sourceFile, index, *language) : source.Group(sourceFile, index);
+            const auto group = source.Group(sourceFile, index, language);
             if (group)
                 writer.Group(*group, index);
             else

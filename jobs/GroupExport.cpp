@@ -248,7 +248,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
         p.index = index;
         p.path = ExportFileName(outputFolder, baseName, index, options.kind);
         try {
-            p.group = language ? source.GroupIn(sourceFile, index, *language) : source.Group(sourceFile, index);
+            p.group = source.Group(sourceFile, index, language);
             if (p.group && png && !p.group->refusedCount)
                 p.picture = prepare(*p.group, true);
         } catch (const std::exception& failure) {

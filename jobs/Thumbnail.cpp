@@ -39,7 +39,7 @@ std::optional<std::vector<uint8_t>> FileThumbnail(IconSource& source, const std:
                                                   std::optional<uint16_t> language, int size)
 {
     const FileLocation file = FileLocation::Path(path);
-    const auto group = language ? source.GroupIn(file, index, *language) : source.Group(file, index);
+    const auto group = source.Group(file, index, language);
     return group ? GroupThumbnail(*group, size) : std::nullopt;
 }
 
