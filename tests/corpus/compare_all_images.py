@@ -6,20 +6,16 @@ STEM_E_WxHxB.png; our BASE$i_E_WxHxB.png files must be the same set (places, siz
 hold the same pixels, both read by ImageMagick as 8-bit RGBA. A stored PNG must also be
 written byte for byte as icotool writes it.
 """
-import argparse
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
+
+from export_comparison import compare_folder, run
+
 
 NAME = re.compile(r"_(\d+)_(\d+)x(\d+)x(\d+)\.png$")
-
-
-def run(args, **kw):
-    return subprocess.run(args, capture_output=True, check=True, **kw)
 
 
 def images_of(folder, prefix):
@@ -94,28 +90,7 @@ def compare_file(tools, path, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--wrestool", required=True)
-    parser.add_argument("--icotool", required=True)
-    parser.add_argument("--magick", required=True, help="ImageMagick's convert")
-    folder = parser.add_mutually_exclusive_group(required=True)
-    folder.add_argument("--folder")
-    folder.add_argument("--fetch", help="script that prints the folder on stdout")
-    tools = parser.parse_args()
-    if tools.fetch:
-        tools.folder = run(["bash", tools.fetch], text=True).stdout.strip().splitlines()[-1]
-    with os.scandir(tools.folder) as entries:
-        files = sorted(e.path for e in entries if e.is_file(follow_symlinks=False))
-    with tempfile.TemporaryDirectory() as work:
-        with ThreadPoolExecutor(max_workers=2 * (os.cpu_count() or 1)) as pool:
-            results = list(pool.map(lambda f: compare_file(tools, f, work), files))
-    images = sum(r[0] for r in results)
-    problems = [p for r in results for p in r[1]]
-    for p in problems:
-        print(p)
-    print(f"compared {images} images in {len(files)} files from {tools.folder}: {len(problems)} problems")
-    return 1 if problems or images == 0 else 0
+    return compare_folder(__doc__, compare_file, "images")
 
 
 if __name__ == "__main__":

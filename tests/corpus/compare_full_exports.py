@@ -7,21 +7,12 @@ the pixels of our `extract --png` file must equal icotool's extraction of the sa
 (the largest: largest area, then the most bits, then the later), both read by ImageMagick
 as 8-bit RGBA.
 """
-import argparse
 import json
 import os
-import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
 
-
-def run(args, **kw):
-    return subprocess.run(args, capture_output=True, check=True, **kw)
-
-
-def rgba(magick, path):
-    return run([magick, path, "-depth", "8", "rgba:-"]).stdout
+from export_comparison import compare_folder, rgba, run
 
 
 def wrestool_name(base, name, language):
@@ -77,28 +68,7 @@ def compare_file(tools, path, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--cli", required=True)
-    parser.add_argument("--wrestool", required=True)
-    parser.add_argument("--icotool", required=True)
-    parser.add_argument("--magick", required=True, help="ImageMagick's convert")
-    folder = parser.add_mutually_exclusive_group(required=True)
-    folder.add_argument("--folder")
-    folder.add_argument("--fetch", help="script that prints the folder on stdout")
-    tools = parser.parse_args()
-    if tools.fetch:
-        tools.folder = run(["bash", tools.fetch], text=True).stdout.strip().splitlines()[-1]
-    with os.scandir(tools.folder) as entries:
-        files = sorted(e.path for e in entries if e.is_file(follow_symlinks=False))
-    with tempfile.TemporaryDirectory() as work:
-        with ThreadPoolExecutor(max_workers=2 * (os.cpu_count() or 1)) as pool:
-            results = list(pool.map(lambda f: compare_file(tools, f, work), files))
-    groups = sum(r[0] for r in results)
-    problems = [p for r in results for p in r[1]]
-    for p in problems:
-        print(p)
-    print(f"compared {groups} group icons in {len(files)} files from {tools.folder}: {len(problems)} problems")
-    return 1 if problems or groups == 0 else 0
+    return compare_folder(__doc__, compare_file, "group icons")
 
 
 if __name__ == "__main__":
