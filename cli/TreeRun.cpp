@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "AheadBounds.h"
 #include "Commands.h"
 #include "TreeWorkers.h"
 #include "support/DeferredEffects.h"
@@ -17,20 +20,25 @@ namespace brisvane::cli {
 
 namespace {
 
-// Files worked on ahead of the one whose effects are made next, for each worker; and the bytes
-// of them, so that a few large files do not hold their outputs in memory all at once.
+// Files worked on ahead of the one whose effects are made next, for each worker; the bytes of
+// their inputs, so that a few large files are not parsed all at once (the outputs they keep
+// until they are written have their own bound, AheadBounds.h).
 constexpr size_t FilesAheadPerWorker = 16;
 constexpr uint64_t BytesAhead = uint64_t{64} << 20;
+// Less room than this for the outputs kept, and the walk's own thread would be short of memory.
+constexpr uint64_t OutputBytesAtLeast = uint64_t{4} << 20;
 
 // A descriptor of the folder being listed that stays open while works in it run, the walk
-// having closed its own.
+// having closed its own; `held` counts those open.
 class OpenFolder {
 public:
-    explicit OpenFolder(int fd) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
+    OpenFolder(int fd, size_t& held) : fd_(fcntl(fd, F_DUPFD_CLOEXEC, 0)), held_(held) { held_ += fd_ >= 0; }
     ~OpenFolder()
     {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             close(fd_);
+            --held_;
+        }
     }
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
@@ -38,7 +46,15 @@ public:
 
 private:
     int fd_;
+    size_t& held_;
 };
+
+// A regular file's whole size: the entry's size value keeps only its low 32 bits.
+uint64_t FileSize(const SearchRec& entry)
+{
+    const struct stat* info = entry.Info();
+    return info && S_ISREG(info->st_mode) && info->st_size > 0 ? static_cast<uint64_t>(info->st_size) : 0;
+}
 
 } // namespace
 
@@ -100,7 +116,10 @@ struct TreeRun::Pending {
     std::optional<SearchRec> entry;
     std::shared_ptr<const OpenFolder> folder;
     bool wanted = true;
+    uint64_t place = 0;
     uint64_t size = 0;
+    size_t worker = 0;  // the thread that works on it, set as it starts
+    uint64_t kept = 0;  // output bytes its effects keep, under the bound's lock
     TreeWorkers::Job job;
     EffectLog effects;
     FileTally tally;
@@ -110,52 +129,66 @@ struct TreeRun::Pending {
 // The files worked on ahead of the walk, and the effects made in walk order.
 class TreeRun::Ahead {
 public:
-    Ahead(TreeRun& run, const FileWork& work, FileFailures failures)
-        : run_(run), work_(work), failures_(failures), workers_(run.workers_ - 1)
+    Ahead(TreeRun& run, const FileWork& work, FileFailures failures, size_t foldersAhead, uint64_t outputBytes)
+        : run_(run), work_(work), failures_(failures), foldersAhead_(foldersAhead), kept_(outputBytes),
+          workers_(run.workers_ - 1)
     {
     }
+    // A worker waiting for room for its outputs waits no more; then the workers end.
+    ~Ahead() { kept_.Close(); }
 
     // A line of the walk's own, after those of the files before it.
     void Line(std::function<void()> line)
     {
         if (window_.empty())
             return line();
-        auto pending = std::make_unique<Pending>();
-        pending->walkLine = std::move(line);
-        window_.push_back(std::move(pending));
+        window_.push_back(Make());
+        window_.back()->walkLine = std::move(line);
     }
 
     void EnteringFolder() { folder_.reset(); }
 
     void File(const std::string& currentDir, const SearchRec& entry, bool wanted)
     {
-        if (!folder_)
-            folder_ = std::make_shared<const OpenFolder>(entry.FolderFd());
+        if (!folder_) {
+            // Descriptors are held for so many folders at most: the oldest are written first.
+            while (foldersHeld_ >= foldersAhead_ && !window_.empty())
+                MakeFront();
+            folder_ = std::make_shared<const OpenFolder>(entry.FolderFd(), foldersHeld_);
+        }
         if (folder_->Fd() < 0) {
             // No descriptor to spare: this file when the walk meets it.
             Drain();
             return run_.Handle(work_, workers_.OwnIndex(), failures_, currentDir, entry);
         }
-        auto pending = std::make_unique<Pending>();
-        Pending& file = *pending;
+        window_.push_back(Make());
+        Pending& file = *window_.back();
         file.currentDir = currentDir;
         file.entry.emplace(entry.InFolder(folder_->Fd()));
         file.folder = folder_;
         file.wanted = wanted;
-        file.size = static_cast<uint32_t>(entry.Size());
+        file.size = FileSize(entry);
         if (wanted) {
+            file.effects.AskBeforeKeeping([this, &file](uint64_t bytes) {
+                return kept_.Keep(file.place, file.worker != workers_.OwnIndex(), bytes, file.kept);
+            });
             file.job.run = [this, &file](size_t worker) {
+                file.worker = worker;
                 const EffectsRecordedIn recorded(file.effects);
                 try {
                     work_(worker, file.currentDir, *file.entry, file.tally);
+                } catch (const std::bad_alloc&) {
+                    // The walk's thread may have the memory once the works before it are written.
+                    file.effects.RecordCheck([] { return false; });
+                } catch (const EOutOfMemory&) {
+                    file.effects.RecordCheck([] { return false; });
                 } catch (...) {
-                    file.failure = std::current_exception();
+                    file.failure = std::current_exception(); // a work handed back too
                 }
             };
             workers_.Submit(file.job);
             bytes_ += file.size;
         }
-        window_.push_back(std::move(pending));
         while (!window_.empty() && (window_.size() > FilesAheadPerWorker * run_.workers_ ||
                                     (bytes_ > BytesAhead && window_.size() > 1) || Ready(*window_.front())))
             MakeFront();
@@ -171,14 +204,24 @@ public:
     size_t OwnIndex() const { return workers_.OwnIndex(); }
 
 private:
+    std::unique_ptr<Pending> Make()
+    {
+        auto pending = std::make_unique<Pending>();
+        pending->place = places_++;
+        return pending;
+    }
+
     bool Ready(Pending& pending) { return pending.walkLine || !pending.wanted || workers_.Done(pending.job); }
 
     void MakeFront()
     {
-        const std::unique_ptr<Pending> pending = std::move(window_.front());
+        std::unique_ptr<Pending> pending = std::move(window_.front());
         window_.pop_front();
-        if (pending->walkLine)
-            return pending->walkLine();
+        const uint64_t place = pending->place;
+        if (pending->walkLine) {
+            pending->walkLine();
+            return kept_.Written(place, 0);
+        }
         if (pending->wanted) {
             workers_.Wait(pending->job);
             bytes_ -= pending->size;
@@ -188,8 +231,8 @@ private:
         if (failures_ == FileFailures::EndTheCommand)
             run_.subject_.Name(path);
         if (const auto stoppedAt = pending->wanted ? pending->effects.Make() : std::optional<size_t>()) {
-            // A save failed, or the file system changed under a decision: the work again, here,
-            // meeting it as the walk would have, past what was made already.
+            // A save failed, the file system changed under a decision, or the work was handed
+            // back: the work again, here, meeting it as the walk would have, past what was made.
             pending->tally = {};
             pending->failure = nullptr;
             const EffectsAlreadyMade made(*stoppedAt);
@@ -199,12 +242,22 @@ private:
                 pending->failure = std::current_exception();
             }
         }
-        run_.Finish(failures_, pending->currentDir, path, pending->tally, pending->failure);
+        const uint64_t kept = pending->kept;
+        const std::string currentDir = std::move(pending->currentDir);
+        FileTally tally = pending->tally;
+        const std::exception_ptr failure = pending->failure;
+        pending.reset(); // its outputs' bytes and its folder's descriptor go
+        kept_.Written(place, kept);
+        run_.Finish(failures_, currentDir, path, tally, failure);
     }
 
     TreeRun& run_;
     const FileWork& work_;
     FileFailures failures_;
+    const size_t foldersAhead_;
+    size_t foldersHeld_ = 0;
+    uint64_t places_ = 0;
+    KeptOutputs kept_;
     std::deque<std::unique_ptr<Pending>> window_; // before the workers: their jobs end first
     uint64_t bytes_ = 0;
     std::shared_ptr<const OpenFolder> folder_;
@@ -214,8 +267,12 @@ private:
 void TreeRun::Walk(const FileWork& work, FileFailures failures, const FileWanted& wanted)
 {
     std::optional<Ahead> ahead;
-    if (workers_ > 1)
-        ahead.emplace(*this, work, failures);
+    // Works ahead each hold their folder's descriptor, and keep their outputs: under limits that
+    // leave too little of either, the walk works alone, as with one worker.
+    const size_t foldersAhead = workers_ > 1 ? FoldersAheadAtMost(workers_) : 0;
+    const uint64_t outputBytes = foldersAhead > 0 ? OutputBytesToKeep(workers_ - 1) : 0;
+    if (outputBytes >= OutputBytesAtLeast)
+        ahead.emplace(*this, work, failures, foldersAhead, outputBytes);
     // The folder whose listing may hold what the run wrote: the output folder, walked by a
     // conversion, or the root of an extraction that writes into it.
     const auto written = outputFolderInWalk_ == OutputFolderInWalk::Walked ? IdentityOf(outputFolder_)

@@ -12,20 +12,23 @@ thread_local size_t toPassOver = 0;
 
 std::optional<size_t> EffectLog::Make()
 {
-    for (size_t index = 0; index < effects_.size(); ++index) {
+    std::optional<size_t> stoppedAt;
+    for (size_t index = 0; index < effects_.size() && !stoppedAt; ++index) {
         Effect& effect = effects_[index];
         if (effect.stillHolds) {
             if (!effect.stillHolds())
-                return index;
+                stoppedAt = index;
             continue;
         }
         try {
             effect.make();
         } catch (const std::exception&) {
-            return index; // a save that fails: the work, done again, meets the failure itself
+            stoppedAt = index; // a save that fails: the work, done again, meets the failure itself
         }
     }
-    return std::nullopt;
+    // What they kept (a save's bytes) goes before the work is done again.
+    std::vector<Effect>().swap(effects_);
+    return stoppedAt;
 }
 
 EffectsRecordedIn::EffectsRecordedIn(EffectLog& log) : previous_(recording)
@@ -51,6 +54,21 @@ EffectsAlreadyMade::~EffectsAlreadyMade()
 bool EffectsDeferred()
 {
     return recording || toPassOver > 0;
+}
+
+void HandBackWhenAhead()
+{
+    if (!recording)
+        return;
+    // The log stops at a decision that never holds: the work is done again from there.
+    recording->RecordCheck([] { return false; });
+    throw WorkHandedBack{};
+}
+
+void KeepingForEffect(uint64_t bytes)
+{
+    if (recording && !recording->MayKeep(bytes))
+        HandBackWhenAhead();
 }
 
 void MakeEffect(std::function<void()> effect)

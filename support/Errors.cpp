@@ -3,11 +3,19 @@
 #include <cstring>
 #include <new>
 
+#include "DeferredEffects.h"
+
 namespace brisvane {
 
 std::string FailureMessage(const std::exception& failure)
 {
-    if (dynamic_cast<const std::bad_alloc*>(&failure))
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&failure);
+    if (outOfMemory || dynamic_cast<const EOutOfMemory*>(&failure)) {
+        // Met by a work ahead of a walk, whose kept outputs took the memory: not said, but done
+        // again on the walk's thread once they are written.
+        HandBackWhenAhead();
+    }
+    if (outOfMemory)
         return EOutOfMemory().what();
     return failure.what();
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "DeferredEffects.h"
+
 namespace brisvane {
 
 bool StatLocation(const FileLocation& location, struct stat& info)
@@ -27,8 +29,11 @@ std::shared_ptr<PositionalFile> PositionalFile::Open(const FileLocation& locatio
     }
     // O_NONBLOCK: should the name have been swapped for a FIFO since, opening must not wait.
     const int fd = openat(location.folderFd, location.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE)
+            HandBackWhenAhead(); // other works hold descriptors that the walk's thread would have
         return nullptr;
+    }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || info.st_dev != before.st_dev ||
         info.st_ino != before.st_ino) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <sys/random.h>
@@ -196,7 +197,13 @@ WholeFileWriter::~WholeFileWriter()
 void WholeFileWriter::Write(const uint8_t* data, size_t size)
 {
     if (deferred_) {
-        deferredBytes_.insert(deferredBytes_.end(), data, data + size);
+        KeepingForEffect(size); // the walk bounds what the works ahead of it keep
+        try {
+            deferredBytes_.insert(deferredBytes_.end(), data, data + size);
+        } catch (const std::bad_alloc&) {
+            HandBackWhenAhead(); // the walk's thread may have the memory once the works before are written
+            throw;
+        }
         return;
     }
     if (mode_ == Mode::InPlace) {

@@ -58,6 +58,11 @@ size_t HeldLimit()
 
 } // namespace
 
+size_t FoldersHeldAtMost()
+{
+    return HeldLimit();
+}
+
 FolderOpener::FolderOpener(const FolderQueue& queue) : queue_(queue), maxHeld_(HeldLimit()) {}
 
 FolderOpener::~FolderOpener()

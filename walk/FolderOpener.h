@@ -12,6 +12,10 @@
 
 namespace brisvane {
 
+// The folder descriptors a walk holds at most besides the listing it reads, by the process's
+// limit now: what else may open files plans with the rest.
+size_t FoldersHeldAtMost();
+
 class FolderOpener {
 public:
     explicit FolderOpener(const FolderQueue& queue);

@@ -77,6 +77,10 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, cons
             _exit(127);
         for (const std::string& variable : options.environment)
             putenv(const_cast<char*>(variable.c_str()));
+        if (options.descriptorLimit != RLIM_INFINITY) {
+            const rlimit descriptors{options.descriptorLimit, options.descriptorLimit};
+            setrlimit(RLIMIT_NOFILE, &descriptors);
+        }
         std::vector<char*> argv{const_cast<char*>(BRISVANE_CLI)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

@@ -22,6 +22,7 @@ struct RunOptions {
     bool withoutRoot = false;  // run as nobody when the tests run as root, so permissions count
     rlim_t fileSizeLimit = RLIM_INFINITY; // at most this many bytes in any file it writes
     rlim_t memoryLimit = RLIM_INFINITY;   // at most this much address space
+    rlim_t descriptorLimit = RLIM_INFINITY; // at most this many open files; unlimited: as inherited
     std::string stdinPath;     // standard input reads this file (or device) instead of the test's own
     std::optional<Bytes> stdinPipe; // standard input is a pipe these bytes are written into
     bool stdinTerminal = false;  // standard input is a terminal
