@@ -157,19 +157,12 @@ int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cu
     return ExitOk;
 }
 
-std::string ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes)
+void ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                     JsonListing& listing)
 {
-    std::string out = "[";
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        const int index = indexes[i];
-        out += i ? ",\n " : "\n ";
-        if (animations) {
-            out += AnimationJson(index, cursors.AnimationAt(index), cursors.Animation(index));
-        } else {
-            out += CursorGroupJson(index, cursors.Group(index));
-        }
-    }
-    return out + (indexes.empty() ? "]\n" : "\n]\n");
+    for (const int index : indexes)
+        listing.Element(animations ? AnimationJson(index, cursors.AnimationAt(index), cursors.Animation(index))
+                                   : CursorGroupJson(index, cursors.Group(index)));
 }
 
 std::optional<std::vector<uint8_t>> CursorThumbnail(const FileCursors& cursors, bool animations, int index, int size)

@@ -9,6 +9,7 @@
 
 #include "CommandInputs.h"
 #include "CommandLine.h"
+#include "JsonListing.h"
 #include "Report.h"
 #include "jobs/CursorExport.h"
 #include "jobs/FileCursors.h"
@@ -45,8 +46,9 @@ int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool ani
 int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cursors, bool animations,
                                   const CommandInput& input);
 
-// list --json: a JSON array of the chosen groups or animations.
-std::string ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes);
+// list --json: the chosen groups or animations into the JSON listing.
+void ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                     JsonListing& listing);
 
 // A cursor file's thumbnail, or an animated cursor file's first shown frame's; nothing when the
 // image does not decode.

@@ -7,6 +7,7 @@
 #include "GroupSelection.h"
 #include "Report.h"
 #include "containers/IconSource.h"
+#include "JsonListing.h"
 #include "jobs/GroupJson.h"
 
 namespace brisvane::cli {
@@ -50,22 +51,17 @@ std::string ListIcons(IconSource& source, const std::string& file, const std::op
     return out;
 }
 
-// A JSON array of every group, or of the chosen ones, each with all its languages.
-std::string ListGroups(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
-                       std::optional<uint16_t> language)
+// Every group, or the chosen ones, each with all its languages, into the JSON listing.
+void ListGroups(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
+                std::optional<uint16_t> language, JsonListing& listing)
 {
     const FileLocation location = FileLocation::Path(file);
-    const std::vector<int> indexes = IndexesOf(source.Count(file), chosen);
-    std::string out = "[";
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        const int index = indexes[i];
+    for (const int index : IndexesOf(source.Count(file), chosen)) {
         std::vector<LanguageGroup> languages;
         for (const uint16_t stored : source.Languages(location, index))
             languages.emplace_back(stored, source.GroupIn(location, index, stored));
-        const auto group = source.Group(location, index, language);
-        out += (i ? ",\n " : "\n ") + GroupJson(index, group, languages);
+        listing.Element(GroupJson(index, source.Group(location, index, language), languages));
     }
-    return out + (indexes.empty() ? "]\n" : "\n]\n");
 }
 
 // Each line of `listing` after "NAME: ", as grep names the file of a line among several.
@@ -81,27 +77,17 @@ std::string Prefixed(const std::string& listing, const std::string& name)
     return out;
 }
 
-// The elements of a JSON listing, "[\n a,\n b\n]\n" or "[]\n", as "a,\n b"; empty for none.
-std::string Elements(const std::string& listing)
-{
-    return listing.size() > 6 ? listing.substr(3, listing.size() - 6) : std::string();
-}
-
 // An executable's cursor groups, then its animated cursors and icons, after its icon groups in
 // one array: each has a "type", and the icon groups keep their places and indexes.
-std::string WithPointers(const std::string& iconGroups, const std::string& path)
+void ListPointers(const std::string& path, JsonListing& listing)
 {
     const auto cursors = FileCursors::Open(FileLocation::Path(path));
     if (!cursors)
-        return iconGroups;
-    std::string elements = Elements(iconGroups);
+        return;
     for (const bool animations : {false, true}) {
         const int count = animations ? cursors->AnimationCount() : cursors->GroupCount();
-        const std::string more = Elements(ListCursorsJson(*cursors, animations, IndexesOf(count, std::nullopt)));
-        if (!more.empty())
-            elements += (elements.empty() ? "" : ",\n ") + more;
+        ListCursorsJson(*cursors, animations, IndexesOf(count, std::nullopt), listing);
     }
-    return elements.empty() ? "[]\n" : "[\n " + elements + "\n]\n";
 }
 
 int ListOne(const CommandLine& line, FailureSubject& subject, const std::string& word)
@@ -121,9 +107,10 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
         const auto chosen = SelectCursors(*cursors, animations, *input, line);
         if (!chosen)
             return ExitFailed;
-        const std::string listing = ListCursorsJson(*cursors, animations, *chosen);
+        JsonListing listing(std::cout);
+        ListCursorsJson(*cursors, animations, *chosen, listing);
+        listing.End();
         subject.Clear();
-        std::cout << listing;
         return ExitOk;
     }
     if (refused)
@@ -134,13 +121,19 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
     std::optional<std::vector<int>> chosen;
     if (line.ChoosesGroups() && !(chosen = SelectGroups(source, *input, line)))
         return ExitFailed;
+    if (line.json) {
+        JsonListing listing(std::cout); // of one file only
+        ListGroups(source, file, chosen, line.groups.language, listing);
+        // A choice is of icon groups; --cursors and --animated list the pointers alone.
+        const FileKind kind = source.Kind(FileLocation::Path(file));
+        if (!line.ChoosesGroups() && (kind == FileKind::Pe || kind == FileKind::Ne))
+            ListPointers(file, listing);
+        listing.End();
+        subject.Clear();
+        return ExitOk;
+    }
     std::vector<int> none;
-    std::string listing = line.json ? ListGroups(source, file, chosen, line.groups.language)
-                                    : ListIcons(source, file, chosen, line.groups.language, none);
-    // A choice is of icon groups; --cursors and --animated list the pointers alone.
-    const FileKind kind = source.Kind(FileLocation::Path(file));
-    if (line.json && !line.ChoosesGroups() && (kind == FileKind::Pe || kind == FileKind::Ne))
-        listing = WithPointers(listing, file);
+    const std::string listing = ListIcons(source, file, chosen, line.groups.language, none);
     subject.Clear();
     std::cout << (line.operands.size() > 1 ? Prefixed(listing, input->Name()) : listing);
     if (none.empty())
@@ -157,7 +150,8 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
 } // namespace
 
 // The listing is made whole before any of it is written: a failure part-way (a file cut short
-// while read, memory running out) leaves standard output empty, never half a JSON array.
+// while read, memory running out) leaves standard output empty. A JSON listing of more than a
+// megabyte is written as it is made (JsonListing.h).
 int List(const CommandLine& line, FailureSubject& subject)
 {
     return ForEachInput(line.operands, subject, [&](const std::string& word) { return ListOne(line, subject, word); });

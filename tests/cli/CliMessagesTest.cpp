@@ -95,9 +95,9 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The listing is made whole before any of it is written: a failure part-way leaves standard
-// output empty, and names the file.
-TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
+// A JSON listing larger than the memory limit: written as it is made, it runs in the memory of one
+// group, and is the same listing as without the limit. (Made whole first, it ran out of memory.)
+TEST(CliMessages, ALargeJsonListingRunsUnderAMemoryLimit)
 {
     if (!MemoryLimitsApply)
         GTEST_SKIP() << "no address-space limit under AddressSanitizer";
@@ -106,11 +106,11 @@ TEST(CliMessages, AListingThatFailsPartWayWritesNothing)
     const std::vector<std::string> args{"list", "--json", "big.dll"};
     const CliRun whole = RunCli(args, folder.path());
     EXPECT_EQ(whole.status, 0) << whole.err;
-    EXPECT_NE(whole.out, "");
-    const CliRun cut = RunCli(args, folder.path(), UnderMemoryLimit());
-    EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.out.size(), 0u); // megabytes of names otherwise
-    EXPECT_EQ(cut.err, "brisvane-cli: big.dll: Out of memory\n");
+    EXPECT_GT(whole.out.size(), size_t{MemoryLimit});
+    const CliRun limited = RunCli(args, folder.path(), UnderMemoryLimit());
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.err, "");
+    EXPECT_TRUE(limited.out == whole.out) << "the listings differ";
 }
 
 // A PNG whose 24 MiB text chunk stands before its pixels: a comment no picture needs, which libpng
