@@ -307,7 +307,8 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
 }
 
 void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
-                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input)
+                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input,
+                    const std::string& set)
 {
     if (WritesOver(path, input)) {
         ++tally.failed;
@@ -319,7 +320,9 @@ void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, 
         WriteWholeFile(path, bytes.data(), bytes.size());
         spent += bytes.size();
         ++tally.written;
-        if (hooks.saved)
+        if (!set.empty() && hooks.savedInSet)
+            hooks.savedInSet(path, set);
+        else if (hooks.saved)
             hooks.saved(path);
     } catch (const std::exception& failure) {
         ++tally.failed;
