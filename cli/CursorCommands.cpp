@@ -98,6 +98,7 @@ IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std
         lines.Icon(index, what);
     };
     hooks.saved = [&](const std::string& path) { outputs.Saved(path, file); };
+    hooks.savedInSet = [&](const std::string& path, const std::string& set) { outputs.SavedInSet(path, set, file); };
     hooks.failed = [&](const std::string& path, const std::string& message) {
         ++counts.failed;
         lines.Failure(path, message);
@@ -107,6 +108,7 @@ IconSaveTally SaveCursors(const FileCursors& cursors, bool animations, const std
     hooks.refused = nothingSaved;
     const IconSaveTally tally = ExportCursors(cursors, animations, indexes, folder, baseName, options, hooks);
     lines.End();
+    outputs.InputEnded();
     return tally;
 }
 

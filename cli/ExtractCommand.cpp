@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "CommandInputs.h"
@@ -25,20 +26,23 @@ public:
     // are none exactly when the status is 0.
     void FileEnded(int status)
     {
+        outputs_.InputEnded(); // also after a file that ended in failure part-way
         total_.failed += file_.failed;
         total_.unreadable += file_.unreadable;
         if (status != ExitOk && file_.failed == 0 && file_.unreadable == 0)
             ++total_.unreadable;
         file_ = {};
     }
-    // "N files, W written, R replaced an earlier one of this run, F saves failed, U unreadable"
+    // "N files, W written, R replaced an earlier one of this run, F saves failed, U unreadable"; a
+    // file of a replaced set left in place counts as a failed save.
     void PrintSummary(size_t files) const
     {
-        std::cout << files << " files, " << outputs_.Written() << " written, " << outputs_.Replaced()
-                  << " replaced an earlier one of this run, " << total_.failed
-                  << (total_.failed == 1 ? " save failed, " : " saves failed, ") << total_.unreadable
+        const long failed = total_.failed + outputs_.Unremoved();
+        std::cout << files << " files, " << outputs_.Written() << " written, " << outputs_.ReplacedSummary() << ", "
+                  << failed << (failed == 1 ? " save failed, " : " saves failed, ") << total_.unreadable
                   << " unreadable\n";
     }
+    int Status(int status) const { return outputs_.Unremoved() > 0 ? std::max(status, ExitFailed) : status; }
 
 private:
     RunOutputs outputs_;
@@ -147,7 +151,7 @@ int Extract(const CommandLine& line, FailureSubject& subject)
         [&](int fileStatus) { run.FileEnded(fileStatus); });
     if (several)
         run.PrintSummary(line.operands.size());
-    return status;
+    return run.Status(status);
 }
 
 } // namespace brisvane::cli

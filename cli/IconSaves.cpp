@@ -31,6 +31,9 @@ IconSaveTally IconSaves::Run(IconSource& source, const FileLocation& sourceFile,
         lines.Icon(index, what);
     };
     auto saved = [this](const std::string& path) { outputs_.Saved(path, file_); };
+    auto savedInSet = [this](const std::string& path, const std::string& set) {
+        outputs_.SavedInSet(path, set, file_);
+    };
     auto failed = [&](const std::string& path, const std::string& message) {
         ++counts_.failed;
         lines.Failure(path, message);
@@ -39,6 +42,7 @@ IconSaveTally IconSaves::Run(IconSource& source, const FileLocation& sourceFile,
     if (exportAs_) {
         ExportHooks hooks;
         hooks.saved = saved;
+        hooks.savedInSet = savedInSet;
         hooks.failed = failed;
         hooks.nothingToWrite = [&](int index) { nothingSaved(index, "no image to write"); };
         hooks.unreadable = nothingSaved;
@@ -57,6 +61,7 @@ IconSaveTally IconSaves::Run(IconSource& source, const FileLocation& sourceFile,
                         : SaveIconsOfFile(source, preview_, sourceFile, outputFolder, baseName, passes, hooks);
     }
     lines.End();
+    outputs_.InputEnded();
     return tally;
 }
 

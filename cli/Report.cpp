@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <sys/stat.h>
@@ -161,19 +162,105 @@ void RunOutputs::Saved(const std::string& output, const std::string& source)
     MakeEffect([this, output, source] { Record(output, source); });
 }
 
-void RunOutputs::Record(const std::string& output, const std::string& source)
+void RunOutputs::Record(const std::string& output, const std::string& source, const ImageSet* replacedSet)
 {
     ++written_;
     auto [at, first] = sourceOf_.try_emplace(output, source);
-    if (!first)
+    if (!first || replacedSet)
         ++replaced_;
     if (verbose_) {
         std::cout << output << " <- " << source;
         if (!first)
             std::cout << ", replacing the one from " << at->second;
+        else if (replacedSet)
+            std::cout << ", replacing the set from " << replacedSet->source;
         std::cout << '\n';
     }
     at->second = source;
+}
+
+void RunOutputs::SavedInSet(const std::string& output, const std::string& set, const std::string& source)
+{
+    MakeEffect([this, output, set, source] { RecordInSet(output, set, source); });
+}
+
+void RunOutputs::RecordInSet(const std::string& output, const std::string& set, const std::string& source)
+{
+    ImageSet& current = sets_[set];
+    const ImageSet* replacedSet = nullptr;
+    if (!current.files.empty() && current.input != input_) {
+        replacedSets_.emplace_back(set, std::move(current));
+        replacedSet = &replacedSets_.back().second;
+        current = ImageSet();
+    }
+    if (current.files.empty()) {
+        current.input = input_;
+        current.source = source;
+    }
+    Record(output, source, replacedSet);
+    // What stands at the name now, not through a link: only that is ever removed.
+    struct stat info;
+    std::optional<FileIdentity> written;
+    if (lstat(output.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        written = FileIdentity{info.st_dev, info.st_ino};
+    current.files.push_back({output, written});
+}
+
+void RunOutputs::InputEnded()
+{
+    MakeEffect([this] {
+        RemoveReplaced();
+        ++input_;
+    });
+}
+
+void RunOutputs::RemoveReplaced()
+{
+    for (const auto& [set, earlier] : replacedSets_) {
+        const std::vector<SetFile>& later = sets_[set].files;
+        for (const SetFile& file : earlier.files) {
+            const bool again = std::any_of(later.begin(), later.end(),
+                                           [&](const SetFile& written) { return written.path == file.path; });
+            if (!again)
+                Remove(file, earlier.source, sets_[set].source);
+        }
+    }
+    replacedSets_.clear();
+}
+
+void RunOutputs::Remove(const SetFile& file, const std::string& earlier, const std::string& later)
+{
+    // Never a file this run did not leave there: a link, or a file put in its place since.
+    struct stat info;
+    if (!file.written) {
+        if (verbose_)
+            std::cout << file.path << ": not removed, a link there before the run\n";
+        return;
+    }
+    if (lstat(file.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !(FileIdentity{info.st_dev, info.st_ino} == *file.written)) {
+        if (verbose_)
+            std::cout << file.path << ": not removed, no longer the file this run wrote there\n";
+        return;
+    }
+    if (unlink(file.path.c_str()) != 0) {
+        ++unremoved_;
+        std::cerr << "brisvane-cli: " << file.path << ": cannot remove it, of the set from " << earlier
+                  << " replaced by " << later << ": " << std::strerror(errno) << '\n';
+        return;
+    }
+    ++removed_;
+    sourceOf_.erase(file.path);
+    if (verbose_)
+        std::cout << file.path << ": removed, its set from " << earlier << " replaced by " << later << '\n';
+}
+
+std::string RunOutputs::ReplacedSummary() const
+{
+    std::string summary = std::to_string(replaced_) + " replaced an earlier one of this run";
+    if (removed_ > 0)
+        summary += ", " + std::to_string(removed_) + " removed with a replaced set";
+    return summary;
 }
 
 } // namespace brisvane::cli

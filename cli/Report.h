@@ -5,7 +5,12 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "support/FileIdentity.h"
 
 #include "walk/SearchRec.h"
 
@@ -89,17 +94,45 @@ public:
     // Records a save of `output` made from `source`; with verbose, prints
     // "OUTPUT <- SOURCE" or "OUTPUT <- SOURCE, replacing the one from EARLIER".
     void Saved(const std::string& output, const std::string& source);
+    // The same for a file of an image set (--all-images: one group's images). A set of that name
+    // that an earlier input wrote is replaced whole: the first of the new set under a new name
+    // says "replacing the set from EARLIER" and counts as replacing; when the input ends, the
+    // earlier set's files it did not write again are removed, each only while it is still the
+    // file this run wrote ("OUTPUT: removed, its set from EARLIER replaced by SOURCE").
+    void SavedInSet(const std::string& output, const std::string& set, const std::string& source);
+    // The saves of one input are done.
+    void InputEnded();
     bool Verbose() const { return verbose_; }
 
     long Written() const { return written_; }
     long Replaced() const { return replaced_; }
+    // Files of a replaced set that could not be removed: failures of the run.
+    long Unremoved() const { return unremoved_; }
+    // "R replaced an earlier one of this run", and ", K removed with a replaced set" when any were.
+    std::string ReplacedSummary() const;
 
 private:
-    void Record(const std::string& output, const std::string& source);
+    struct SetFile {
+        std::string path;
+        std::optional<FileIdentity> written; // the regular file the save left there
+    };
+    struct ImageSet {
+        long input = 0; // the input that wrote it, counted from the run's first
+        std::string source;
+        std::vector<SetFile> files;
+    };
+
+    void Record(const std::string& output, const std::string& source, const ImageSet* replacedSet = nullptr);
+    void RecordInSet(const std::string& output, const std::string& set, const std::string& source);
+    void RemoveReplaced();
+    void Remove(const SetFile& file, const std::string& earlier, const std::string& later);
 
     bool verbose_;
-    long written_ = 0, replaced_ = 0;
+    long written_ = 0, replaced_ = 0, removed_ = 0, unremoved_ = 0;
     std::unordered_map<std::string, std::string> sourceOf_;
+    std::unordered_map<std::string, ImageSet> sets_;
+    std::vector<std::pair<std::string, ImageSet>> replacedSets_; // by the input at hand, in the order met
+    long input_ = 0;
 };
 
 } // namespace brisvane::cli

@@ -382,16 +382,18 @@ void TreeRun::PrintSummary(std::optional<long> withIcons, const std::string& rea
         std::cout << readCounts << ", ";
     if (withIcons)
         std::cout << *withIcons << " with " << holding_ << ", ";
-    std::cout << outputs_.Written() << ' ' << saves_ << ", " << outputs_.Replaced()
-              << " replaced an earlier one of this run, " << totals_.counts.failed
-              << (totals_.counts.failed == 1 ? " save failed, " : " saves failed, ") << totals_.counts.unreadable
+    const long failed = totals_.counts.failed + outputs_.Unremoved();
+    std::cout << outputs_.Written() << ' ' << saves_ << ", " << outputs_.ReplacedSummary() << ", " << failed
+              << (failed == 1 ? " save failed, " : " saves failed, ") << totals_.counts.unreadable
               << " unreadable" << (stopped_ ? " (stopped)\n" : "\n") << root << ": " << skips_.Summary() << '\n';
 }
 
 int TreeRun::Status() const
 {
-    return totals_.counts.failed > 0 || totals_.counts.unreadable > 0 || skips_.NotListedCount() > 0 ? ExitFailed
-                                                                                                    : ExitOk;
+    return totals_.counts.failed > 0 || totals_.counts.unreadable > 0 || skips_.NotListedCount() > 0 ||
+                   outputs_.Unremoved() > 0
+               ? ExitFailed
+               : ExitOk;
 }
 
 } // namespace brisvane::cli

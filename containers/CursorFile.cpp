@@ -5,15 +5,6 @@
 #include "IconDirectory.h"
 
 namespace brisvane {
-namespace {
-
-// Where a cursor file's entry keeps the hotspot: the words an icon's entry gives planes and bit count.
-namespace CursorFileEntry {
-constexpr uint64_t HotspotX = 4;
-constexpr uint64_t HotspotY = 6;
-} // namespace CursorFileEntry
-
-} // namespace
 
 std::optional<CursorGroup> ReadCursorFile(const std::shared_ptr<const ByteSource>& file)
 {

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "ContainerGroup.h"
+#include "images/IconDirectoryLayout.h"
 #include "support/ByteSource.h"
 
 namespace brisvane {
 
-constexpr uint16_t CursorFileType = 2; // idType of a cursor file
+constexpr uint16_t CursorFileType = IconDirectoryHeader::CursorType;
 
 // The point of an image that is the pointer's position, from its top left corner.
 struct Hotspot {

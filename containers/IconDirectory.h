@@ -1,6 +1,6 @@
 #pragma once
-// What icon directories share, in icon files and in executables' groups: the header and entry
-// layouts, the entries' sizes for the choice rule, an icon file entry's image block, the one
+// What icon directories share, in icon files and in executables' groups: the group entry's layout
+// (the header's and the file entry's lie below, beside the writer), the entries' sizes for the choice rule, an icon file entry's image block, the one
 // reading of a group resource for PE and NE files alike, and an icon file as a container.
 #include <array>
 #include <cstdint>
@@ -11,35 +11,12 @@
 
 #include "ChooseIconEntry.h"
 #include "ContainerGroup.h"
+#include "images/IconDirectoryLayout.h"
 #include "images/ImageBlock.h"
 #include "support/ByteSource.h"
 #include "support/ByteView.h"
 
 namespace brisvane {
-
-// ICONDIR, and GRPICONDIR in an executable: the header both kinds of directory start with.
-namespace IconDirectoryHeader {
-constexpr uint64_t Reserved = 0; // idReserved: 0
-constexpr uint64_t Type = 2;  // idType: 1 for icons
-constexpr uint64_t Count = 4; // idCount
-constexpr uint64_t Size = 6;  // the entries follow
-constexpr uint16_t IconType = 1;
-} // namespace IconDirectoryHeader
-
-// The first 8 bytes, alike in both kinds of entry.
-namespace IconEntryHead {
-constexpr uint64_t Width = 0;      // bWidth
-constexpr uint64_t Height = 1;     // bHeight
-constexpr uint64_t ColorCount = 2; // bColorCount, read with bReserved as one word
-constexpr uint64_t Size = 8;       // through wPlanes and wBitCount
-} // namespace IconEntryHead
-
-// ICONDIRENTRY, in an icon file.
-namespace IconFileEntry {
-constexpr uint64_t BytesInRes = 8;   // dwBytesInRes
-constexpr uint64_t ImageOffset = 12; // dwImageOffset, from the start of the file
-constexpr uint64_t Size = 16;
-} // namespace IconFileEntry
 
 // GRPICONDIRENTRY, in an executable's group resource.
 namespace GroupEntry {

@@ -4,7 +4,6 @@
 
 #include "IconDirectory.h"
 #include "support/Errors.h"
-#include "support/LittleEndian.h"
 
 namespace brisvane {
 namespace {
@@ -41,7 +40,7 @@ uint64_t IconFileSize(const IconGroup& group)
     return layout.kept.empty() ? 0 : layout.total;
 }
 
-std::optional<std::vector<uint8_t>> AssembleIconFile(const IconGroup& group)
+std::optional<std::vector<uint8_t>> AssembleIconFile(const IconGroup& group, DirectoryFileType type)
 {
     const Layout layout = LayOut(group);
     if (layout.total > MaxIconFileSize)
@@ -50,26 +49,15 @@ std::optional<std::vector<uint8_t>> AssembleIconFile(const IconGroup& group)
     if (kept.empty())
         return std::nullopt;
 
-    std::vector<uint8_t> out(IconDirectoryHeader::Size + IconFileEntry::Size * kept.size());
-    Put16(out, IconDirectoryHeader::Type, IconDirectoryHeader::IconType);
-    Put16(out, IconDirectoryHeader::Count, static_cast<uint32_t>(kept.size()));
-    out.reserve(static_cast<size_t>(layout.total));
+    IconDirectoryFile file(type, kept.size(), layout.total);
     std::vector<uint32_t> offsets(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
         const ImageBlock& block = *kept[i]->block;
-        const size_t entry = IconDirectoryHeader::Size + IconFileEntry::Size * i;
-        std::copy(kept[i]->entry.begin(), kept[i]->entry.end(), out.begin() + static_cast<std::ptrdiff_t>(entry));
-        Put32(out, entry + IconFileEntry::BytesInRes, static_cast<uint32_t>(block.StoredSize()));
-        if (layout.firstOfBlock[i] == i) {
-            offsets[i] = static_cast<uint32_t>(out.size());
-            const std::vector<uint8_t> bytes = block.Bytes(0, block.StoredSize());
-            out.insert(out.end(), bytes.begin(), bytes.end());
-        } else {
-            offsets[i] = offsets[layout.firstOfBlock[i]];
-        }
-        Put32(out, entry + IconFileEntry::ImageOffset, offsets[i]);
+        const size_t first = layout.firstOfBlock[i];
+        offsets[i] = first == i ? file.AddBlock(block.Bytes(0, block.StoredSize())) : offsets[first];
+        file.SetEntry(i, kept[i]->entry, static_cast<uint32_t>(block.StoredSize()), offsets[i]);
     }
-    return out;
+    return file.Take();
 }
 
 } // namespace brisvane

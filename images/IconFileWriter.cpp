@@ -1,13 +1,13 @@
 #include "IconFileWriter.h"
 
+#include <algorithm>
+
 #include "support/Errors.h"
 #include "support/LittleEndian.h"
 
 namespace brisvane {
 namespace {
 
-constexpr size_t HeaderSize = 6;
-constexpr size_t EntrySize = 16;
 constexpr size_t BitmapHeaderSize = 40;
 
 uint8_t SideByte(int side)
@@ -61,27 +61,42 @@ std::vector<uint8_t> EncodeBitmapBlock(const RgbaImage& image)
     return out;
 }
 
+IconDirectoryFile::IconDirectoryFile(DirectoryFileType type, size_t count, uint64_t total)
+    : bytes_(IconDirectoryHeader::Size + IconFileEntry::Size * count, 0)
+{
+    bytes_.reserve(static_cast<size_t>(total));
+    Put16(bytes_, IconDirectoryHeader::Type, static_cast<uint16_t>(type));
+    Put16(bytes_, IconDirectoryHeader::Count, static_cast<uint32_t>(count));
+}
+
+uint32_t IconDirectoryFile::AddBlock(const std::vector<uint8_t>& block)
+{
+    const auto offset = static_cast<uint32_t>(bytes_.size());
+    bytes_.insert(bytes_.end(), block.begin(), block.end());
+    return offset;
+}
+
+void IconDirectoryFile::SetEntry(size_t index, const std::array<uint8_t, 8>& head, uint32_t size, uint32_t offset)
+{
+    const size_t entry = IconDirectoryHeader::Size + IconFileEntry::Size * index;
+    std::copy(head.begin(), head.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(entry));
+    Put32(bytes_, entry + IconFileEntry::BytesInRes, size);
+    Put32(bytes_, entry + IconFileEntry::ImageOffset, offset);
+}
+
 std::vector<uint8_t> AssembleIconDirectoryFile(DirectoryFileType type, const std::vector<IconFileImage>& images)
 {
     if (images.empty() || images.size() > MaxIconFileImages)
         throw EInvalidGraphic::Icon();
-    size_t total = HeaderSize + EntrySize * images.size();
+    uint64_t total = IconDirectoryHeader::Size + IconFileEntry::Size * images.size();
     for (const IconFileImage& image : images)
         total += image.block.size();
     if (total > UINT32_MAX)
         throw EOutOfMemory();
-    std::vector<uint8_t> out(HeaderSize + EntrySize * images.size(), 0);
-    out.reserve(total);
-    Put16(out, 2, static_cast<uint16_t>(type));
-    Put16(out, 4, static_cast<uint32_t>(images.size()));
-    for (size_t i = 0; i < images.size(); ++i) {
-        const size_t entry = HeaderSize + EntrySize * i;
-        std::copy(images[i].entry.begin(), images[i].entry.end(), out.begin() + static_cast<std::ptrdiff_t>(entry));
-        Put32(out, entry + 8, static_cast<uint32_t>(images[i].block.size()));
-        Put32(out, entry + 12, static_cast<uint32_t>(out.size()));
-        out.insert(out.end(), images[i].block.begin(), images[i].block.end());
-    }
-    return out;
+    IconDirectoryFile file(type, images.size(), total);
+    for (size_t i = 0; i < images.size(); ++i)
+        file.SetEntry(i, images[i].entry, static_cast<uint32_t>(images[i].block.size()), file.AddBlock(images[i].block));
+    return file.Take();
 }
 
 } // namespace brisvane

@@ -2,15 +2,17 @@
 // Icon and cursor files of many images, put together from pictures and from image blocks taken
 // as stored: the directory with one 16-byte entry an image, then the blocks in entry order.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "IconDirectoryLayout.h"
 #include "RgbaImage.h"
 
 namespace brisvane {
 
 // The two kinds of file, as their idType states them.
-enum class DirectoryFileType : uint16_t { Icon = 1, Cursor = 2 };
+enum class DirectoryFileType : uint16_t { Icon = IconDirectoryHeader::IconType, Cursor = IconDirectoryHeader::CursorType };
 // More than any icon needs; the count word could state more, but readers stop well below that.
 constexpr size_t MaxIconFileImages = 256;
 // Icon entries state sides in one byte, 256 as 0: nothing larger fits.
@@ -31,6 +33,23 @@ std::array<uint8_t, 8> PictureEntry(int width, int height, uint16_t word1, uint1
 // colour rows bottom up in BGRA, then the AND mask bottom up, a bit set where alpha is 0, each mask
 // row padded to 32 bits. Readers of 32-bit icons take the alpha; older ones the mask.
 std::vector<uint8_t> EncodeBitmapBlock(const RgbaImage& image);
+
+// A file of one directory laid out in memory: the header of `type` and `count` entries, then the
+// blocks the entries point at, in the order they are added. Pack writes its pictures through it,
+// the exports their groups' blocks as stored (an entry may point at a block written for another).
+class IconDirectoryFile {
+public:
+    // `total`: the size the file will have, reserved at once.
+    IconDirectoryFile(DirectoryFileType type, size_t count, uint64_t total);
+    // Appends a block after everything so far: its offset from the start of the file.
+    uint32_t AddBlock(const std::vector<uint8_t>& block);
+    // Entry `index`: its first 8 bytes, then the size and offset of the block it names.
+    void SetEntry(size_t index, const std::array<uint8_t, 8>& head, uint32_t size, uint32_t offset);
+    std::vector<uint8_t> Take() { return std::move(bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
 
 // The whole file: header of `type`, the entries (each block's size and offset filled in), the
 // blocks. At most MaxIconFileImages images, at least one.

@@ -1,5 +1,6 @@
 #include "CursorExport.h"
 
+#include <array>
 #include <exception>
 
 #include "EveryImageExport.h"
@@ -11,37 +12,31 @@ namespace brisvane {
 
 std::optional<std::vector<uint8_t>> AssembleCursorFile(const CursorGroup& cursor)
 {
-    // The images the icon file keeps, and their hotspots in the same order.
+    // The images the file keeps, each entry's planes and bit-count words holding its hotspot.
     IconGroup kept = cursor.group;
     kept.images.clear();
-    std::vector<Hotspot> hotspots;
     for (size_t i = 0; i < cursor.group.images.size(); ++i) {
         const GroupImage& image = cursor.group.images[i];
         if (!image.block || image.block->StoredSize() == 0)
             continue;
         kept.images.push_back(image);
+        std::array<uint8_t, 8>& head = kept.images.back().entry;
         // The size the image has, not the one its group entry states: Wine's resource compiler
         // stores a cursor's height once where Windows' stores it doubled, so halving it is half
         // the time wrong, and readers (gdk-pixbuf) refuse an entry that disagrees with its image.
         if (const auto info = DescribeImage(cursor.group, image)) {
-            kept.images.back().entry[0] = static_cast<uint8_t>(info->width);  // 256 as 0
-            kept.images.back().entry[1] = static_cast<uint8_t>(info->height);
+            head[0] = static_cast<uint8_t>(info->width);  // 256 as 0
+            head[1] = static_cast<uint8_t>(info->height);
         }
-        hotspots.push_back(i < cursor.hotspots.size() ? cursor.hotspots[i] : Hotspot{});
+        const Hotspot hotspot = i < cursor.hotspots.size() ? cursor.hotspots[i] : Hotspot{};
+        const auto put = [&head](uint64_t at, uint16_t value) {
+            head[at] = static_cast<uint8_t>(value);
+            head[at + 1] = static_cast<uint8_t>(value >> 8);
+        };
+        put(CursorFileEntry::HotspotX, hotspot.x);
+        put(CursorFileEntry::HotspotY, hotspot.y);
     }
-    auto file = AssembleIconFile(kept);
-    if (!file)
-        return std::nullopt;
-    constexpr size_t TypeAt = 2, EntriesAt = 6, EntrySize = 16, HotspotAt = 4;
-    (*file)[TypeAt] = static_cast<uint8_t>(CursorFileType);
-    for (size_t i = 0; i < hotspots.size(); ++i) {
-        uint8_t* entry = file->data() + EntriesAt + i * EntrySize + HotspotAt;
-        entry[0] = static_cast<uint8_t>(hotspots[i].x);
-        entry[1] = static_cast<uint8_t>(hotspots[i].x >> 8);
-        entry[2] = static_cast<uint8_t>(hotspots[i].y);
-        entry[3] = static_cast<uint8_t>(hotspots[i].y >> 8);
-    }
-    return file;
+    return AssembleIconFile(kept, DirectoryFileType::Cursor);
 }
 
 std::string CursorExportFileName(const std::string& folder, const std::string& base, int index, bool animation,

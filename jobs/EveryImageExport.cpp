@@ -33,12 +33,17 @@ const char OverBudget[] = "not written, nor any image after it: the exports of o
 
 } // namespace
 
-std::string ImageFileName(const std::string& folder, const std::string& base, int index, size_t place, int width,
-                          int height, int bits)
+std::string ImageSetName(const std::string& folder, const std::string& base, int index)
 {
     std::string name = IconFileName(folder, base, index);
     name.resize(name.size() - 4); // ".ico"
-    return name + "_" + std::to_string(place + 1) + "_" + std::to_string(width) + "x" + std::to_string(height) + "x" +
+    return name;
+}
+
+std::string ImageFileName(const std::string& folder, const std::string& base, int index, size_t place, int width,
+                          int height, int bits)
+{
+    return ImageSetName(folder, base, index) + "_" + std::to_string(place + 1) + "_" + std::to_string(width) + "x" + std::to_string(height) + "x" +
            std::to_string(bits) + ".png";
 }
 
@@ -179,7 +184,8 @@ void EveryImageWriter::Save(Pending& pending)
             hooks_.nothingToWrite(pending.index);
         return;
     }
-    SaveExportFile(pending.path, *pending.bytes, spent_, tally_, hooks_, input_);
+    SaveExportFile(pending.path, *pending.bytes, spent_, tally_, hooks_, input_,
+                   ImageSetName(outputFolder_, baseName_, pending.index));
 }
 
 IconSaveTally EveryImageWriter::Finish()

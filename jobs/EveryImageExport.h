@@ -20,6 +20,10 @@ namespace brisvane {
 std::string ImageFileName(const std::string& folder, const std::string& base, int index, size_t place, int width,
                           int height, int bits);
 
+// BASE$i, what the names of group i's images start with: the files of one set, which a later
+// input's set of that name replaces whole.
+std::string ImageSetName(const std::string& folder, const std::string& base, int index);
+
 // B of that name: a bitmap's bit count, a PNG's stored bits a pixel.
 int StoredBits(const ImageBlock& block, const IconBlockInfo& info);
 

@@ -1,6 +1,7 @@
 #include "GroupExport.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -61,7 +62,231 @@ constexpr size_t MaxPendingGroups = 8;
 constexpr uint64_t MaxRememberedPictures = uint64_t{64} << 20;
 
 // Said once, of the first group that does not fit; the export ends there.
-const char OverBudget[] = "not written, nor any icon after it: the exports of one file stop at 16 times its size plus 1 MiB";
+const char OverBudgetReason[] = "not written, nor any icon after it: the exports of one file stop at 16 times its size plus 1 MiB";
+
+// One file's export of its chosen groups, as a picture each or as an icon file each. The source
+// is read and files are saved on this thread only; PNGs that need decoding and encoding again are
+// made on others meanwhile. Results and hooks come in index order.
+class GroupExporter {
+public:
+    GroupExporter(IconSource& source, const FileLocation& sourceFile, std::optional<uint16_t> language,
+                  const std::string& outputFolder, const std::string& baseName, const ExportOptions& options,
+                  const ExportHooks& hooks);
+    IconSaveTally Run(const std::vector<int>& indexes);
+
+private:
+    void Read(int index);
+    void Save(PendingGroup& p);
+    // The bytes of the group's file into `bytes` (none: nothing to write); false when the group
+    // was refused here and is done with.
+    bool MakeFile(PendingGroup& p, std::shared_ptr<const std::vector<uint8_t>>& bytes);
+    std::shared_ptr<const std::vector<uint8_t>> PictureOf(PendingGroup& p);
+    bool AssembleIcon(PendingGroup& p, std::shared_ptr<const std::vector<uint8_t>>& bytes);
+
+    // Made now, from a job, or as before: the slot holding the group's picture.
+    std::shared_ptr<PictureSlot> Prepare(const IconGroup& group, bool defer);
+    void Settle(PictureSlot& slot);
+    EarlierPicture Earlier(const BlockKey& key);
+    void Remember(const BlockKey& key, std::shared_ptr<PictureSlot> slot);
+    void Refuse(int index, const std::string& reason);
+    void OverBudget(int index);
+
+    IconSource& source_;
+    const FileLocation& sourceFile_;
+    std::optional<uint16_t> language_;
+    const std::string& outputFolder_;
+    const std::string& baseName_;
+    ExportKind kind_;
+    const ExportHooks& hooks_;
+    const PictureRule rule_;
+    const uint64_t budget_;
+    const std::optional<FileIdentity> input_;
+    uint64_t spent_ = 0;
+    bool spentAll_ = false;
+    IconSaveTally tally_;
+    std::map<BlockKey, std::shared_ptr<PictureSlot>> pictures_; // by the block each was made of
+    uint64_t remembered_ = 0;
+    std::deque<PendingGroup> pending_;
+    PngWorker worker_; // declared after pending_ and pictures_: its jobs end before their futures go
+};
+
+GroupExporter::GroupExporter(IconSource& source, const FileLocation& sourceFile, std::optional<uint16_t> language,
+                             const std::string& outputFolder, const std::string& baseName,
+                             const ExportOptions& options, const ExportHooks& hooks)
+    : source_(source), sourceFile_(sourceFile), language_(language), outputFolder_(outputFolder),
+      baseName_(baseName), kind_(options.kind), hooks_(hooks), rule_(ExportRule(options.side)),
+      budget_(ExportSizeFactor * source.FileSize(sourceFile) + ExportSizeAllowance), input_(IdentityOf(sourceFile))
+{
+}
+
+IconSaveTally GroupExporter::Run(const std::vector<int>& indexes)
+{
+    for (size_t next = 0; next < indexes.size() && !spentAll_; ++next) {
+        Read(indexes[next]);
+        if (pending_.size() >= MaxPendingGroups) {
+            Save(pending_.front());
+            pending_.pop_front();
+        }
+    }
+    for (; !pending_.empty(); pending_.pop_front())
+        Save(pending_.front());
+    return tally_;
+}
+
+// The group read ahead of its saving, and its picture begun.
+void GroupExporter::Read(int index)
+{
+    PendingGroup& p = pending_.emplace_back();
+    p.index = index;
+    p.path = ExportFileName(outputFolder_, baseName_, index, kind_);
+    try {
+        p.group = source_.Group(sourceFile_, index, language_);
+        if (p.group && kind_ == ExportKind::Png && !p.group->refusedCount)
+            p.picture = Prepare(*p.group, true);
+    } catch (const std::exception& failure) {
+        p.unreadable = FailureReport(failure);
+    }
+}
+
+void GroupExporter::Save(PendingGroup& p)
+{
+    if (spentAll_)
+        return;
+    tally_.lastOutputFileName = p.path;
+    // Whatever fails before the write is the source's, reported under its icon; only the write
+    // itself is the output's failed save.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    try {
+        if (!MakeFile(p, bytes))
+            return;
+    } catch (const std::exception& failure) {
+        p.unreadable = FailureReport(failure);
+    }
+    if (p.unreadable) {
+        if (hooks_.unreadable)
+            hooks_.unreadable(p.index, *p.unreadable);
+        return;
+    }
+    if (!bytes) {
+        if (hooks_.nothingToWrite)
+            hooks_.nothingToWrite(p.index);
+        return;
+    }
+    if (spent_ + bytes->size() > budget_) {
+        OverBudget(p.index);
+        return;
+    }
+    SaveExportFile(p.path, *bytes, spent_, tally_, hooks_, input_);
+}
+
+bool GroupExporter::MakeFile(PendingGroup& p, std::shared_ptr<const std::vector<uint8_t>>& bytes)
+{
+    if (p.group && p.group->refusedCount) {
+        Refuse(p.index, GroupRefusal(*p.group));
+        return false;
+    }
+    if (p.unreadable)
+        return true;
+    if (p.picture) {
+        bytes = PictureOf(p);
+        return true;
+    }
+    if (p.group && kind_ != ExportKind::Png)
+        return AssembleIcon(p, bytes);
+    return true;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> GroupExporter::PictureOf(PendingGroup& p)
+{
+    Settle(*p.picture);
+    if (p.picture->bytes)
+        return p.picture->bytes;
+    // The stored PNG did not decode: the choice goes on without it.
+    if (auto again = Prepare(*p.group, false))
+        return again->bytes;
+    return nullptr;
+}
+
+// Sized before a byte is read, so a refused group costs nothing.
+bool GroupExporter::AssembleIcon(PendingGroup& p, std::shared_ptr<const std::vector<uint8_t>>& bytes)
+{
+    const uint64_t size = IconFileSize(*p.group);
+    if (size > MaxIconFileSize) {
+        p.unreadable = AboveTheBound();
+    } else if (size > 0 && spent_ + size > budget_) {
+        OverBudget(p.index);
+        return false;
+    } else if (auto assembled = AssembleIconFile(*p.group)) {
+        bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*assembled));
+    }
+    return true;
+}
+
+std::shared_ptr<PictureSlot> GroupExporter::Prepare(const IconGroup& group, bool defer)
+{
+    PreparedPicture prepared =
+        PreparePicture(group, rule_, defer, [this](const BlockKey& key) { return Earlier(key); });
+    for (const BlockKey& key : prepared.failed) {
+        auto failed = std::make_shared<PictureSlot>();
+        failed->settled = true;
+        Remember(key, std::move(failed));
+    }
+    if (!prepared.from)
+        return nullptr;
+    if (prepared.reused)
+        return pictures_.at(*prepared.from);
+    auto slot = std::make_shared<PictureSlot>();
+    if (prepared.job) {
+        slot->job = worker_.Submit(std::move(*prepared.job));
+    } else {
+        slot->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*prepared.bytes));
+        slot->settled = true;
+    }
+    Remember(*prepared.from, slot);
+    return slot;
+}
+
+void GroupExporter::Settle(PictureSlot& slot)
+{
+    if (slot.settled)
+        return;
+    worker_.WaitFor(slot.job);
+    if (auto made = slot.job.get())
+        slot.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*made));
+    slot.settled = true;
+}
+
+EarlierPicture GroupExporter::Earlier(const BlockKey& key)
+{
+    const auto known = pictures_.find(key);
+    if (known == pictures_.end())
+        return EarlierPicture::None;
+    Settle(*known->second);
+    return known->second->bytes ? EarlierPicture::Made : EarlierPicture::Failed;
+}
+
+void GroupExporter::Remember(const BlockKey& key, std::shared_ptr<PictureSlot> slot)
+{
+    const uint64_t size = slot->bytes ? slot->bytes->size() : 0;
+    if (remembered_ + size <= MaxRememberedPictures) {
+        remembered_ += size;
+        pictures_[key] = std::move(slot);
+    }
+}
+
+void GroupExporter::Refuse(int index, const std::string& reason)
+{
+    if (hooks_.refused)
+        hooks_.refused(index, reason);
+    else if (hooks_.nothingToWrite)
+        hooks_.nothingToWrite(index);
+}
+
+void GroupExporter::OverBudget(int index)
+{
+    Refuse(index, OverBudgetReason);
+    spentAll_ = true;
+}
 
 } // namespace
 
@@ -82,7 +307,8 @@ std::optional<std::vector<uint8_t>> ExportGroup(const IconGroup& group, const Ex
 }
 
 void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
-                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input)
+                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input,
+                    const std::string& set)
 {
     if (WritesOver(path, input)) {
         ++tally.failed;
@@ -94,7 +320,9 @@ void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, 
         WriteWholeFile(path, bytes.data(), bytes.size());
         spent += bytes.size();
         ++tally.written;
-        if (hooks.saved)
+        if (!set.empty() && hooks.savedInSet)
+            hooks.savedInSet(path, set);
+        else if (hooks.saved)
             hooks.saved(path);
     } catch (const std::exception& failure) {
         ++tally.failed;
@@ -119,149 +347,7 @@ IconSaveTally ExportChosenGroups(IconSource& source, const FileLocation& sourceF
 {
     if (options.allImages)
         return ExportEveryImage(source, sourceFile, indexes, language, outputFolder, baseName, hooks);
-    IconSaveTally tally;
-    // The source is read and files are saved on this thread only; PNGs that need decoding and
-    // encoding again are made on others meanwhile. Results and hooks come in index order.
-    const bool png = options.kind == ExportKind::Png;
-    const PictureRule rule = ExportRule(options.side);
-    const uint64_t budget = ExportSizeFactor * source.FileSize(sourceFile) + ExportSizeAllowance;
-    const auto input = IdentityOf(sourceFile);
-    uint64_t spent = 0;
-    bool spentAll = false;
-    std::map<BlockKey, std::shared_ptr<PictureSlot>> pictures; // by the block each was made of
-    uint64_t remembered = 0;
-    std::deque<PendingGroup> pending;
-    PngWorker worker; // declared after `pending` and `pictures`: its jobs end before their futures go
-
-    auto settle = [&](PictureSlot& slot) {
-        if (slot.settled)
-            return;
-        worker.WaitFor(slot.job);
-        if (auto made = slot.job.get())
-            slot.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*made));
-        slot.settled = true;
-    };
-    auto earlier = [&](const BlockKey& key) {
-        const auto known = pictures.find(key);
-        if (known == pictures.end())
-            return EarlierPicture::None;
-        settle(*known->second);
-        return known->second->bytes ? EarlierPicture::Made : EarlierPicture::Failed;
-    };
-    auto remember = [&](const BlockKey& key, std::shared_ptr<PictureSlot> slot) {
-        const uint64_t size = slot->bytes ? slot->bytes->size() : 0;
-        if (remembered + size <= MaxRememberedPictures) {
-            remembered += size;
-            pictures[key] = std::move(slot);
-        }
-    };
-    auto failedBlocks = [&](const std::vector<BlockKey>& failed) {
-        for (const BlockKey& key : failed) {
-            auto slot = std::make_shared<PictureSlot>();
-            slot->settled = true;
-            remember(key, std::move(slot));
-        }
-    };
-    // Made now, from a job, or as before: the slot holding the group's picture.
-    auto prepare = [&](const IconGroup& group, bool defer) -> std::shared_ptr<PictureSlot> {
-        PreparedPicture prepared = PreparePicture(group, rule, defer, earlier);
-        failedBlocks(prepared.failed);
-        if (!prepared.from)
-            return nullptr;
-        if (prepared.reused)
-            return pictures.at(*prepared.from);
-        auto slot = std::make_shared<PictureSlot>();
-        if (prepared.job) {
-            slot->job = worker.Submit(std::move(*prepared.job));
-        } else {
-            slot->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*prepared.bytes));
-            slot->settled = true;
-        }
-        remember(*prepared.from, slot);
-        return slot;
-    };
-    auto refuse = [&](int index, const std::string& reason) {
-        if (hooks.refused)
-            hooks.refused(index, reason);
-        else if (hooks.nothingToWrite)
-            hooks.nothingToWrite(index);
-    };
-
-    auto overBudget = [&](int index) {
-        refuse(index, OverBudget);
-        spentAll = true;
-    };
-    auto save = [&](PendingGroup& p) {
-        if (spentAll)
-            return;
-        tally.lastOutputFileName = p.path;
-        // Whatever fails before the write is the source's, reported under its icon; only the
-        // write itself is the output's failed save.
-        std::shared_ptr<const std::vector<uint8_t>> bytes;
-        try {
-            if (p.group && p.group->refusedCount) {
-                refuse(p.index, GroupRefusal(*p.group));
-                return;
-            }
-            if (!p.unreadable && p.picture) {
-                settle(*p.picture);
-                bytes = p.picture->bytes;
-                if (!bytes) {
-                    // The stored PNG did not decode: the choice goes on without it.
-                    if (auto again = prepare(*p.group, false))
-                        bytes = again->bytes;
-                }
-            } else if (!p.unreadable && p.group && !png) {
-                // Sized before a byte is read, so a refused group costs nothing.
-                const uint64_t size = IconFileSize(*p.group);
-                if (size > MaxIconFileSize) {
-                    p.unreadable = AboveTheBound();
-                } else if (size > 0 && spent + size > budget) {
-                    overBudget(p.index);
-                    return;
-                } else if (auto assembled = AssembleIconFile(*p.group)) {
-                    bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*assembled));
-                }
-            }
-        } catch (const std::exception& failure) {
-            p.unreadable = FailureReport(failure);
-        }
-        if (p.unreadable) {
-            if (hooks.unreadable)
-                hooks.unreadable(p.index, *p.unreadable);
-            return;
-        }
-        if (!bytes) {
-            if (hooks.nothingToWrite)
-                hooks.nothingToWrite(p.index);
-            return;
-        }
-        if (spent + bytes->size() > budget) {
-            overBudget(p.index);
-            return;
-        }
-        SaveExportFile(p.path, *bytes, spent, tally, hooks, input);
-    };
-    for (size_t next = 0; next < indexes.size() && !spentAll; ++next) {
-        const int index = indexes[next];
-        PendingGroup& p = pending.emplace_back();
-        p.index = index;
-        p.path = ExportFileName(outputFolder, baseName, index, options.kind);
-        try {
-            p.group = source.Group(sourceFile, index, language);
-            if (p.group && png && !p.group->refusedCount)
-                p.picture = prepare(*p.group, true);
-        } catch (const std::exception& failure) {
-            p.unreadable = FailureReport(failure);
-        }
-        if (pending.size() >= MaxPendingGroups) {
-            save(pending.front());
-            pending.pop_front();
-        }
-    }
-    for (; !pending.empty(); pending.pop_front())
-        save(pending.front());
-    return tally;
+    return GroupExporter(source, sourceFile, language, outputFolder, baseName, options, hooks).Run(indexes);
 }
 
 } // namespace brisvane

@@ -42,13 +42,18 @@ struct ExportHooks {
     std::function<void(int index, const std::string& message)> unreadable;
     // A group not written, and why (without hooks.refused, hooks.nothingToWrite hears of it).
     std::function<void(int index, const std::string& reason)> refused;
+    // A file of an image set saved (every image of one group, named from ImageSetName); when
+    // given, it hears of those saves in place of `saved`.
+    std::function<void(const std::string& path, const std::string& set)> savedInSet;
 };
 
 // Writes one export file whole, adding it to `spent` and `tally` and telling hooks.saved; a failed
 // save is counted and handed to hooks.failed, not thrown. A path that leads to the source file
-// (`input`) is not written over: a failed save.
+// (`input`) is not written over: a failed save. A file of the image set `set` is told to
+// hooks.savedInSet where it is given.
 void SaveExportFile(const std::string& path, const std::vector<uint8_t>& bytes, uint64_t& spent,
-                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input);
+                    IconSaveTally& tally, const ExportHooks& hooks, const std::optional<FileIdentity>& input,
+                    const std::string& set = {});
 
 // Exports groups 0 to count - 1 of `sourcePath` into `outputFolder`. A failed save is handed to
 // hooks.failed and the loop goes on; nothing is ever left half written. A PNG is made once per

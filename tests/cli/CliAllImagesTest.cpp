@@ -129,6 +129,113 @@ TEST(CliAllImages, TreeWalksWriteEveryImageOfEveryFile)
                                             "ptr$1_1_32x32x1.png"}));
 }
 
+// Two inputs of one base name: the later one's images of a group replace the earlier one's as a
+// set. Files of the earlier set written again say what they replace; the rest of it is removed,
+// and the run says so. A group the later input lacks keeps its set, and a file of a set's name
+// that the run did not write stays.
+Bytes SetOfTwo()
+{
+    return MakePe({{FixtureName{1, {}},
+                    {Entry(SolidDib(16, 32, {1, 2, 3}), 1, 16, 16), Entry(SolidDib(32, 32, {4, 5, 6}), 2)}},
+                   {FixtureName{2, {}}, {Entry(SolidDib(16, 24, {7, 8, 9}), 3, 16, 16, 0, 24)}}})
+        .bytes;
+}
+
+Bytes LaterSet()
+{
+    return MakePe({{FixtureName{1, {}},
+                    {Entry(SolidDib(48, 32, {10, 11, 12}), 1, 48, 48), Entry(SolidDib(32, 32, {13, 14, 15}), 2)}}})
+        .bytes;
+}
+
+const Names SetsAfterReplacing{"x$0_1_48x48x32.png", "x$0_2_32x32x32.png", "x$0_3_64x64x32.png", "x$1_1_16x16x24.png"};
+
+TEST(CliAllImages, ALaterInputReplacesTheSetWhole)
+{
+    TestFolder folder;
+    for (const char* dir : {"a", "b", "o"})
+        mkdir((folder / dir).c_str(), 0755);
+    WriteFile(folder / "a/x.dll", SetOfTwo());
+    WriteFile(folder / "b/x.dll", LaterSet());
+    WriteFile(folder / "o/x$0_3_64x64x32.png", Bytes{1, 2, 3}); // there before the run
+    const CliRun run =
+        RunCli({"extract", "a/x.dll", "b/x.dll", "--png", "--all-images", "-o", "o", "-v"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "o/x$0_1_16x16x32.png <- a/x.dll\n"
+                       "o/x$0_2_32x32x32.png <- a/x.dll\n"
+                       "o/x$1_1_16x16x24.png <- a/x.dll\n"
+                       "a/x.dll: 2 icons, 3 written, 0 saves failed, 0 unreadable\n"
+                       "o/x$0_1_48x48x32.png <- b/x.dll, replacing the set from a/x.dll\n"
+                       "o/x$0_2_32x32x32.png <- b/x.dll, replacing the one from a/x.dll\n"
+                       "o/x$0_1_16x16x32.png: removed, its set from a/x.dll replaced by b/x.dll\n"
+                       "b/x.dll: 1 icon, 2 written, 0 saves failed, 0 unreadable\n"
+                       "2 files, 5 written, 2 replaced an earlier one of this run, 1 removed with a replaced set, "
+                       "0 saves failed, 0 unreadable\n");
+    EXPECT_EQ(NamesIn(folder / "o"), SetsAfterReplacing);
+    EXPECT_EQ(ReadFile(folder / "o/x$0_3_64x64x32.png"), (Bytes{1, 2, 3}));
+    ExpectRgbaOf(folder / "o/x$0_2_32x32x32.png", {13, 14, 15, 255});
+}
+
+// A link at a name of the earlier set was there before the run: the save went through it, and the
+// set's replacement leaves the link as it is.
+TEST(CliAllImages, ALinkOfTheReplacedSetStays)
+{
+    TestFolder folder;
+    for (const char* dir : {"a", "b", "o"})
+        mkdir((folder / dir).c_str(), 0755);
+    WriteFile(folder / "a/x.dll", SetOfTwo());
+    WriteFile(folder / "b/x.dll", LaterSet());
+    ASSERT_EQ(symlink("../kept.png", (folder / "o/x$0_1_16x16x32.png").c_str()), 0);
+    const CliRun run =
+        RunCli({"extract", "a/x.dll", "b/x.dll", "--png", "--all-images", "-o", "o", "-v"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("o/x$0_1_16x16x32.png: not removed, a link there before the run\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("2 replaced an earlier one of this run, 0 saves failed"), std::string::npos) << run.out;
+    struct stat info;
+    ASSERT_EQ(lstat((folder / "o/x$0_1_16x16x32.png").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ExpectRgbaOf(folder / "kept.png", {1, 2, 3, 255}); // written through the link by the first input
+}
+
+// The same in a tree, whatever the number of workers: the set met later in the walk replaces.
+TEST(CliAllImages, TreeReplacesTheSetWithAnyWorkers)
+{
+    TestFolder folder;
+    mkdir((folder / "tree").c_str(), 0755);
+    mkdir((folder / "tree/sub").c_str(), 0755);
+    WriteFile(folder / "tree/x.dll", SetOfTwo());
+    WriteFile(folder / "tree/sub/x.dll", LaterSet());
+    std::string first;
+    for (const char* jobs : {"1", "2", "4"}) {
+        SCOPED_TRACE(jobs);
+        const std::string out = folder / (std::string("o") + jobs);
+        mkdir(out.c_str(), 0755);
+        WriteFile(out + "/x$0_3_64x64x32.png", Bytes{1, 2, 3});
+        RunOptions options;
+        options.environment = {std::string("BRISVANE_JOBS=") + jobs};
+        const CliRun run =
+            RunCli({"extract-tree", "tree", "--png", "--all-images", "-o", out, "-v"}, folder.path(), options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(out + "/x$0_1_16x16x32.png: removed, its set from tree/x.dll replaced by "
+                                     "tree/sub/x.dll\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("5 icons written, 2 replaced an earlier one of this run, 1 removed with a replaced "
+                               "set, 0 saves failed"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(NamesIn(out), SetsAfterReplacing);
+        std::string same = run.out;
+        for (size_t at; (at = same.find(out)) != std::string::npos;)
+            same.replace(at, out.size(), "OUT");
+        if (first.empty())
+            first = same;
+        EXPECT_EQ(same, first);
+    }
+}
+
 // An image that cannot be read is said and counted; the others are written. No save goes over the
 // input, whatever name leads there.
 TEST(CliAllImages, AnImageLeftUnwrittenIsReported)
