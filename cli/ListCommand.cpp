@@ -8,6 +8,7 @@
 #include "Report.h"
 #include "containers/IconSource.h"
 #include "jobs/GroupJson.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -71,12 +72,13 @@ std::string ListGroups(IconSource& source, const std::string& file, const std::o
 // Each line of `listing` after "NAME: ", as grep names the file of a line among several.
 std::string Prefixed(const std::string& listing, const std::string& name)
 {
+    const std::string shownName = Printable(name);
     std::string out;
     for (size_t start = 0, end; start < listing.size(); start = end + 1) {
         end = listing.find('\n', start);
         if (end == std::string::npos)
             end = listing.size();
-        out += name + ": " + listing.substr(start, end - start) + '\n';
+        out += shownName + ": " + listing.substr(start, end - start) + '\n';
     }
     return out;
 }

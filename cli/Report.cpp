@@ -7,6 +7,7 @@
 
 #include "support/DeferredEffects.h"
 #include "support/OutputNames.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -18,18 +19,19 @@ void ReportFailure(const std::string& path, const std::string& message)
                         message.compare(message.size() - tail.size(), tail.size(), tail) == 0) ||
                        message.find(tail + ": ") != std::string::npos;
     // One write a line: standard error is unbuffered, and a flood of lines costs a write each.
-    std::string line = "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
+    std::string line = "brisvane-cli: " + Printable(named ? message : path + ": " + message) + '\n';
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
 void ReportUsageError(const std::string& message)
 {
-    std::cerr << "brisvane-cli: " << message << "\nTry 'brisvane-cli --help'.\n";
+    std::cerr << "brisvane-cli: " << Printable(message) << "\nTry 'brisvane-cli --help'.\n";
 }
 
 void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind)
 {
-    std::string line = "brisvane-cli: " + file + ": " + kind + " " + std::to_string(index) + ": " + what + '\n';
+    std::string line =
+        "brisvane-cli: " + Printable(file + ": " + kind + " " + std::to_string(index) + ": " + what) + '\n';
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
@@ -68,7 +70,7 @@ void IconLines::End()
         return;
     if (beforeMessage_)
         beforeMessage_();
-    std::string line = "brisvane-cli: " + file_ + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
+    std::string line = "brisvane-cli: " + Printable(file_) + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
@@ -84,7 +86,7 @@ bool RequireOutputFolder(const std::string& folder)
         error = errno;
     if (error == 0)
         return true;
-    std::cerr << "brisvane-cli: " << folder << ": output folder: " << std::strerror(error) << '\n';
+    std::cerr << "brisvane-cli: " << Printable(folder) << ": output folder: " << std::strerror(error) << '\n';
     return false;
 }
 
@@ -131,20 +133,20 @@ void FolderSkips::Count(Reason reason, const std::string& folder, bool verbose)
         break;
     }
     if (verbose)
-        std::cout << folder << ": not entered (" << word << ")\n";
+        std::cout << Printable(folder) << ": not entered (" << word << ")\n";
 }
 
 void FolderSkips::NotListed(const std::string& folder, int error)
 {
     ++notListed_;
-    std::cerr << "brisvane-cli: " << folder << ": cannot list the folder: " << std::strerror(error) << '\n';
+    std::cerr << "brisvane-cli: " << Printable(folder) << ": cannot list the folder: " << std::strerror(error) << '\n';
 }
 
 void FolderSkips::OutputFolder(const std::string& folder, bool verbose)
 {
     ++outputFolder_;
     if (verbose)
-        std::cout << folder << ": not entered (output folder)\n";
+        std::cout << Printable(folder) << ": not entered (output folder)\n";
 }
 
 std::string FolderSkips::Summary() const
@@ -168,9 +170,9 @@ void RunOutputs::Record(const std::string& output, const std::string& source)
     if (!first)
         ++replaced_;
     if (verbose_) {
-        std::cout << output << " <- " << source;
+        std::cout << Printable(output) << " <- " << Printable(source);
         if (!first)
-            std::cout << ", replacing the one from " << at->second;
+            std::cout << ", replacing the one from " << Printable(at->second);
         std::cout << '\n';
     }
     at->second = source;
