@@ -37,8 +37,18 @@ int main(int argc, char** argv)
     }
     // One window per user and display: a later start hands its file to the running window.
     platform::InstanceChannel channel(platform::InstanceChannel::SocketPathOfThisSession());
-    if (channel.Start(file.value_or(std::string())) == platform::InstanceChannel::Outcome::HandedOver)
+    switch (channel.Start(file.value_or(std::string()))) {
+    case platform::InstanceChannel::Outcome::HandedOver:
         return 0;
+    case platform::InstanceChannel::Outcome::Unanswered:
+        // A stopped or hung window would otherwise keep this start waiting, with nothing to see.
+        std::fprintf(stderr, "brisvane: the running window did not answer within %lld seconds; this start opens a "
+                             "window of its own\n",
+                     static_cast<long long>(platform::InstanceChannel::AnswerWait.count()));
+        break;
+    default:
+        break;
+    }
     app::SetApplicationTitle(QStringLiteral("Brisvane V2.3"));
 
     platform::QtFileDialogs qtDialogs;
