@@ -14,6 +14,7 @@
 #include "platform/FontWarmUp.h"
 #include "platform/InstanceChannel.h"
 #include "platform/MessageBoxes.h"
+#include "support/PrintableText.h"
 
 int main(int argc, char** argv)
 {
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     std::string problem;
     const std::optional<std::string> file = app::FileArgument(std::vector<std::string>(argv + 1, argv + argc), problem);
     if (!problem.empty()) {
-        std::fprintf(stderr, "brisvane: %s\nUsage: brisvane [FILE]\n", problem.c_str());
+        std::fprintf(stderr, "brisvane: %s\nUsage: brisvane [FILE]\n", Printable(problem).c_str());
         return 2;
     }
     // One window per user and display: a later start hands its file to the running window.
