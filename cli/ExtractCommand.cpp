@@ -83,9 +83,9 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
                                   input->BaseName())
                : saves.Save(source, location, count, count + 1, WithoutTrailingSlash(folder), input->BaseName());
     const int icons = chosen ? static_cast<int>(chosen->size()) : count;
-    std::cout << Printable(file) << ": " << icons << (icons == 1 ? " icon, " : " icons, ") << tally.written << " written, "
-              << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ") << counts.unreadable
-              << " unreadable\n";
+    std::cout << Printable(file) << ": " << icons << (icons == 1 ? " icon, " : " icons, ") << tally.written
+              << " written, " << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ")
+              << counts.unreadable << " unreadable\n";
     return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;
 }
 

@@ -70,7 +70,8 @@ void IconLines::End()
         return;
     if (beforeMessage_)
         beforeMessage_();
-    std::string line = "brisvane-cli: " + Printable(file_) + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
+    std::string line =
+        "brisvane-cli: " + Printable(file_) + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 

@@ -329,7 +329,8 @@ private:
     {
         const size_t wanted = connection.bytes.size() < HeaderSize ? HeaderSize : HeaderSize + Length(connection);
         char buffer[64 * 1024];
-        const ssize_t got = read(connection.fd.Get(), buffer, std::min(sizeof buffer, wanted - connection.bytes.size()));
+        const size_t room = std::min(sizeof buffer, wanted - connection.bytes.size());
+        const ssize_t got = read(connection.fd.Get(), buffer, room);
         if (got < 0)
             return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
         if (got == 0)

@@ -436,20 +436,24 @@ TEST(CliMessages, OutsideNamesShowTheirControlBytesEscaped)
         std::string out, err;
     } cases[] = {
         {{"extract", "a\nb\x1b[31m.dll", "-o", "o", "-v"}, 0,
-         "o/" + broken + "$0.ico <- " + broken + ".dll\n" + broken + ".dll: 1 icon, 1 written, 0 saves failed, 0 unreadable\n",
+         "o/" + broken + "$0.ico <- " + broken + ".dll\n" + broken +
+             ".dll: 1 icon, 1 written, 0 saves failed, 0 unreadable\n",
          ""},
         {{"extract", "back\\slash.dll", "-o", "o", "-v"}, 0,
-         "o/back\\\\slash$0.ico <- back\\\\slash.dll\nback\\\\slash.dll: 1 icon, 1 written, 0 saves failed, 0 unreadable\n",
+         "o/back\\\\slash$0.ico <- back\\\\slash.dll\n"
+         "back\\\\slash.dll: 1 icon, 1 written, 0 saves failed, 0 unreadable\n",
          ""},
         {{"list", "a\nb\x1b[31m.dll", "\xff\xe5\x9b\xbe\xe6\xa0\x87.dll"}, 0,
-         broken + ".dll: 1\n" + broken + ".dll: 0\t16\t16\t4\tbmp\n" + stray + ".dll: 1\n" + stray + ".dll: 0\t16\t16\t4\tbmp\n",
+         broken + ".dll: 1\n" + broken + ".dll: 0\t16\t16\t4\tbmp\n" + stray + ".dll: 1\n" + stray +
+             ".dll: 0\t16\t16\t4\tbmp\n",
          ""},
         {{"list", "gone\n\x1b[2J.dll"}, 1, "",
          "brisvane-cli: Cannot open file gone\\n\\033[2J.dll: No such file or directory\n"},
         {{"list", "named.dll", "--lang", "2052"}, 1, "",
          "brisvane-cli: named.dll: icon 0: group A\\nB\\033[31mF has no language 2052 (0x0804), skipped\n"
          "brisvane-cli: named.dll: no icon group in language 2052 (0x0804)\n"},
-        {{"list", "named.dll", "--group", "A\nB\x1b[31mG"}, 1, "", "brisvane-cli: named.dll: no icon group A\\nB\\033[31mG\n"},
+        {{"list", "named.dll", "--group", "A\nB\x1b[31mG"}, 1, "",
+         "brisvane-cli: named.dll: no icon group A\\nB\\033[31mG\n"},
         {{"extract", "named.dll", "--bogus\x1b[31m"}, 2, "",
          "brisvane-cli: unknown option --bogus\\033[31m\nTry 'brisvane-cli --help'.\n"},
         {{"extract-tree", "tree", "-o", "o", "-v"}, 0,

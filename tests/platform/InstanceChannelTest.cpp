@@ -126,7 +126,8 @@ TEST(InstanceChannel, AnswersAStartWhileTheWindowRunsACommand)
     window.OnRequest = [&](const std::string& request) { taken.push_back(request); };
     auto later = std::async(std::launch::async, [&] { return InstanceChannel(folder / "socket").Start("/tmp/a.dll"); });
     // No events turned here while the start waits: the command runs.
-    EXPECT_EQ(later.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the start waited for the command";
+    EXPECT_EQ(later.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the start waited for the command";
     EXPECT_EQ(taken, std::vector<std::string>{}) << "taken in the middle of a command";
     while (later.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
