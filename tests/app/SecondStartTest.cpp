@@ -155,7 +155,7 @@ int IdleConnection(const std::string& socketPath)
     return fd;
 }
 
-TEST(SecondStart, IdleConnectionsPastTheDescriptorLimitLeaveTheWindowListening)
+TEST(SecondStart, HandsOverPastIdleConnectionsBeyondTheDescriptorLimit)
 {
     const LowerCaseFolder root;
     WritePeWithIcons(root / "a.dll", {{255, 0, 0}});
