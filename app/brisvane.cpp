@@ -14,6 +14,7 @@
 #include "platform/FontWarmUp.h"
 #include "platform/InstanceChannel.h"
 #include "platform/MessageBoxes.h"
+#include "support/PrintableText.h"
 
 int main(int argc, char** argv)
 {
@@ -32,13 +33,23 @@ int main(int argc, char** argv)
     std::string problem;
     const std::optional<std::string> file = app::FileArgument(std::vector<std::string>(argv + 1, argv + argc), problem);
     if (!problem.empty()) {
-        std::fprintf(stderr, "brisvane: %s\nUsage: brisvane [FILE]\n", problem.c_str());
+        std::fprintf(stderr, "brisvane: %s\nUsage: brisvane [FILE]\n", Printable(problem).c_str());
         return 2;
     }
     // One window per user and display: a later start hands its file to the running window.
     platform::InstanceChannel channel(platform::InstanceChannel::SocketPathOfThisSession());
-    if (channel.Start(file.value_or(std::string())) == platform::InstanceChannel::Outcome::HandedOver)
+    switch (channel.Start(file.value_or(std::string()))) {
+    case platform::InstanceChannel::Outcome::HandedOver:
         return 0;
+    case platform::InstanceChannel::Outcome::Unanswered:
+        // A stopped or hung window would otherwise keep this start waiting, with nothing to see.
+        std::fprintf(stderr, "brisvane: the running window did not answer within %lld seconds; this start opens a "
+                             "window of its own\n",
+                     static_cast<long long>(platform::InstanceChannel::AnswerWait.count()));
+        break;
+    default:
+        break;
+    }
     app::SetApplicationTitle(QStringLiteral("Brisvane V2.3"));
 
     platform::QtFileDialogs qtDialogs;

@@ -9,6 +9,7 @@
 #include "support/Errors.h"
 #include "support/FileIdentity.h"
 #include "support/OutputNames.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -76,7 +77,7 @@ void ReportEnding(const FailureSubject& subject, const std::exception& failure)
     if (subject.Path())
         ReportFailure(*subject.Path(), FailureReport(failure));
     else
-        std::cerr << "brisvane-cli: " << FailureReport(failure) << '\n';
+        std::cerr << "brisvane-cli: " << Printable(FailureReport(failure)) << '\n';
 }
 
 int ForEachInput(const std::vector<std::string>& words, FailureSubject& subject,

@@ -6,6 +6,7 @@
 #include "Report.h"
 #include "jobs/TreeConversion.h"
 #include "support/OutputNames.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -34,7 +35,7 @@ int Convert(const CommandLine& line, FailureSubject& subject)
     subject.Name(output);
     buffer.SaveBitmapFile(output);
     subject.Clear();
-    std::cout << icon << ": " << output << '\n';
+    std::cout << Printable(icon) << ": " << Printable(output) << '\n';
     return ExitOk;
 }
 

@@ -8,6 +8,7 @@
 #include "jobs/CursorExport.h"
 #include "jobs/CursorJson.h"
 #include "jobs/Thumbnail.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -126,12 +127,12 @@ int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool ani
         return ExitFailed;
     const std::string many = animations ? "animations" : "cursor groups";
     if (chosen->empty()) {
-        std::cout << file << ": no " << many << "\n";
+        std::cout << Printable(file) << ": no " << many << "\n";
         return ExitOk;
     }
     const IconSaveTally tally =
         SaveCursors(cursors, animations, *chosen, folder, baseName, *line.exportAs, file, outputs, counts, {});
-    std::cout << file << ": " << Counted(static_cast<long>(chosen->size()), What(animations), many) << ", "
+    std::cout << Printable(file) << ": " << Counted(static_cast<long>(chosen->size()), What(animations), many) << ", "
               << tally.written << " written, " << Counted(tally.failed, "save failed", "saves failed") << ", "
               << counts.unreadable << " unreadable\n";
     return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;

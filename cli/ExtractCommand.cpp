@@ -7,6 +7,7 @@
 #include "GroupSelection.h"
 #include "IconSaves.h"
 #include "support/OutputNames.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -73,7 +74,7 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
     const FileLocation location = FileLocation::Path(input->ReadPath());
     const int count = source.Count(location);
     if (count <= 0 && !line.ChoosesGroups()) {
-        std::cout << file << ": no icons\n";
+        std::cout << Printable(file) << ": no icons\n";
         return ExitOk;
     }
     std::optional<std::vector<int>> chosen;
@@ -86,9 +87,9 @@ int ExtractOne(const CommandLine& line, FailureSubject& subject, const std::stri
                                   input->BaseName())
                : saves.Save(source, location, count, count + 1, WithoutTrailingSlash(folder), input->BaseName());
     const int icons = chosen ? static_cast<int>(chosen->size()) : count;
-    std::cout << file << ": " << icons << (icons == 1 ? " icon, " : " icons, ") << tally.written << " written, "
-              << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ") << counts.unreadable
-              << " unreadable\n";
+    std::cout << Printable(file) << ": " << icons << (icons == 1 ? " icon, " : " icons, ") << tally.written
+              << " written, " << tally.failed << (tally.failed == 1 ? " save failed, " : " saves failed, ")
+              << counts.unreadable << " unreadable\n";
     return tally.failed > 0 || counts.unreadable > 0 ? ExitFailed : ExitOk;
 }
 

@@ -23,10 +23,10 @@ OutputFolderInWalk OutputFolderRule(const CommandLine& line)
                                                          : OutputFolderInWalk::LeftOut;
 }
 
-// A file the walk takes by its name that is a regular file but cannot be opened (no permission,
-// an I/O error) is reported and counted, as convert-tree and extract report theirs. FIFOs,
-// sockets and devices stay skipped in silence; with --any-name, where every file is tried, such
-// a file is only left out of the files read.
+// A file the walk takes (by its name, or any with --any-name) that is a regular file but cannot
+// be opened (no permission, an I/O error) is reported and counted, as convert-tree and extract
+// report theirs and grep -r reports what it cannot read. FIFOs, sockets and devices stay skipped
+// in silence.
 void ReportUnopenable(TreeRun& run, FileTally& tally, const std::string& currentDir, const SearchRec& entry)
 {
     const FileLocation file = FileLocation::In(entry.FolderFd(), entry.Name, JoinPath(currentDir, entry.Name));
@@ -78,6 +78,8 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
         } else if (source.Opens(file)) {
             ++tally.read;
             ++tally.neither;
+        } else {
+            ReportUnopenable(run, tally, currentDir, entry);
         }
     };
     const std::string extensions = TreeExtractionState().ExtensionList;
@@ -128,8 +130,7 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
             const std::string currentFile = JoinPath(currentDir, entry.Name);
             const auto cursors = FileCursors::Open(FileLocation::In(entry.FolderFd(), entry.Name, currentFile));
             if (!cursors) {
-                if (!line.anyName)
-                    ReportUnopenable(run, tally, currentDir, entry);
+                ReportUnopenable(run, tally, currentDir, entry);
                 return;
             }
             if (!cursors->TakenByContent())

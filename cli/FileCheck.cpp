@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "support/Errors.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -27,7 +28,7 @@ std::optional<std::string> TreeRoot(const std::string& path)
 {
     struct stat info;
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::cerr << "brisvane-cli: " << path << " is not a folder\n";
+        std::cerr << "brisvane-cli: " << Printable(path) << " is not a folder\n";
         return std::nullopt;
     }
     std::string root = path;

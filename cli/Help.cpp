@@ -54,7 +54,9 @@ const char* const ExitStatus =
     "Exit status: 0 on success; 1 when an input, an icon or a folder cannot be read,\n"
     "a save failed or standard output cannot be written; 2 for a usage error.\n"
     "Failures go to stderr, each naming its file; of one file's icons the first 20,\n"
-    "then \"FILE: ... and N more (-v lists them all)\".\n";
+    "then \"FILE: ... and N more (-v lists them all)\". extract-tree --any-name reports\n"
+    "each file it cannot open, and goes on. Names show control characters and bytes\n"
+    "that are not UTF-8 escaped, as ls -b does: a\\nb, \\033, \\377; \\\\ for a backslash.\n";
 
 const char* const Exports =
     "Full-quality exports:\n"

@@ -5,6 +5,7 @@
 #include "CursorCommands.h"
 #include "GroupSelection.h"
 #include "jobs/IconTheme.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -52,8 +53,8 @@ int ExtractIconTheme(const CommandLine& line, FailureSubject& subject)
     };
     hooks.notSquare = [&](size_t place, const IconBlockInfo& info) {
         if (line.verbose)
-            std::cout << file << ": icon " << index << ": image " << place + 1 << " left out, " << info.width << " x "
-                      << info.height << ": a theme's sizes are square\n";
+            std::cout << Printable(file) << ": icon " << index << ": image " << place + 1 << " left out, "
+                      << info.width << " x " << info.height << ": a theme's sizes are square\n";
     };
     hooks.undecodable = [&](int side) {
         ++undecodable;
@@ -65,9 +66,9 @@ int ExtractIconTheme(const CommandLine& line, FailureSubject& subject)
         ReportIcon(file, index, "no square image: nothing for an icon theme");
         return ExitFailed;
     }
-    std::cout << file << ": icon " << index << ", " << tally.written << (tally.written == 1 ? " size" : " sizes")
-              << " written into " << line.iconTheme << ", " << failed
-              << (failed == 1 ? " save failed, " : " saves failed, ") << undecodable << " unreadable\n";
+    std::cout << Printable(file) << ": icon " << index << ", " << tally.written
+              << (tally.written == 1 ? " size" : " sizes") << " written into " << Printable(line.iconTheme) << ", "
+              << failed << (failed == 1 ? " save failed, " : " saves failed, ") << undecodable << " unreadable\n";
     return failed > 0 || undecodable > 0 ? ExitFailed : ExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include "containers/IconSource.h"
 #include "JsonListing.h"
 #include "jobs/GroupJson.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -67,12 +68,13 @@ void ListGroups(IconSource& source, const std::string& file, const std::optional
 // Each line of `listing` after "NAME: ", as grep names the file of a line among several.
 std::string Prefixed(const std::string& listing, const std::string& name)
 {
+    const std::string shownName = Printable(name);
     std::string out;
     for (size_t start = 0, end; start < listing.size(); start = end + 1) {
         end = listing.find('\n', start);
         if (end == std::string::npos)
             end = listing.size();
-        out += name + ": " + listing.substr(start, end - start) + '\n';
+        out += shownName + ": " + listing.substr(start, end - start) + '\n';
     }
     return out;
 }

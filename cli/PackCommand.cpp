@@ -13,6 +13,7 @@
 #include "support/Errors.h"
 #include "support/PositionalFile.h"
 #include "support/WholeFileWriter.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 namespace {
@@ -46,7 +47,7 @@ int Refused(const PackRefusal& refusal)
         ReportUsageError(message);
         return ExitUsage;
     }
-    std::cerr << "brisvane-cli: " << message << '\n';
+    std::cerr << "brisvane-cli: " << Printable(message) << '\n';
     return ExitFailed;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/PrintableText.h"
+
 namespace brisvane::cli {
 
 class ProgressLine {
@@ -23,7 +25,11 @@ public:
         if (now - last_ < std::chrono::milliseconds(100))
             return;
         last_ = now;
-        const std::string line = text.size() > 100 ? text.substr(0, 97) + "..." : text;
+        const std::string shown = Printable(text);
+        size_t cut = shown.size() > 100 ? 97 : shown.size();
+        while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a character
+        const std::string line = cut < shown.size() ? shown.substr(0, cut) + "..." : shown;
         std::fprintf(stderr, "\r%-100s", line.c_str());
         dirty_ = true;
     }

@@ -8,6 +8,7 @@
 
 #include "support/DeferredEffects.h"
 #include "support/OutputNames.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -19,18 +20,19 @@ void ReportFailure(const std::string& path, const std::string& message)
                         message.compare(message.size() - tail.size(), tail.size(), tail) == 0) ||
                        message.find(tail + ": ") != std::string::npos;
     // One write a line: standard error is unbuffered, and a flood of lines costs a write each.
-    std::string line = "brisvane-cli: " + (named ? message : path + ": " + message) + '\n';
+    std::string line = "brisvane-cli: " + Printable(named ? message : path + ": " + message) + '\n';
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
 void ReportUsageError(const std::string& message)
 {
-    std::cerr << "brisvane-cli: " << message << "\nTry 'brisvane-cli --help'.\n";
+    std::cerr << "brisvane-cli: " << Printable(message) << "\nTry 'brisvane-cli --help'.\n";
 }
 
 void ReportIcon(const std::string& file, int index, const std::string& what, const char* kind)
 {
-    std::string line = "brisvane-cli: " + file + ": " + kind + " " + std::to_string(index) + ": " + what + '\n';
+    std::string line =
+        "brisvane-cli: " + Printable(file + ": " + kind + " " + std::to_string(index) + ": " + what) + '\n';
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
@@ -69,7 +71,8 @@ void IconLines::End()
         return;
     if (beforeMessage_)
         beforeMessage_();
-    std::string line = "brisvane-cli: " + file_ + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
+    std::string line =
+        "brisvane-cli: " + Printable(file_) + ": ... and " + std::to_string(held_) + " more (-v lists them all)\n";
     MakeEffect([line = std::move(line)] { std::cerr << line; });
 }
 
@@ -85,7 +88,7 @@ bool RequireOutputFolder(const std::string& folder)
         error = errno;
     if (error == 0)
         return true;
-    std::cerr << "brisvane-cli: " << folder << ": output folder: " << std::strerror(error) << '\n';
+    std::cerr << "brisvane-cli: " << Printable(folder) << ": output folder: " << std::strerror(error) << '\n';
     return false;
 }
 
@@ -132,20 +135,20 @@ void FolderSkips::Count(Reason reason, const std::string& folder, bool verbose)
         break;
     }
     if (verbose)
-        std::cout << folder << ": not entered (" << word << ")\n";
+        std::cout << Printable(folder) << ": not entered (" << word << ")\n";
 }
 
 void FolderSkips::NotListed(const std::string& folder, int error)
 {
     ++notListed_;
-    std::cerr << "brisvane-cli: " << folder << ": cannot list the folder: " << std::strerror(error) << '\n';
+    std::cerr << "brisvane-cli: " << Printable(folder) << ": cannot list the folder: " << std::strerror(error) << '\n';
 }
 
 void FolderSkips::OutputFolder(const std::string& folder, bool verbose)
 {
     ++outputFolder_;
     if (verbose)
-        std::cout << folder << ": not entered (output folder)\n";
+        std::cout << Printable(folder) << ": not entered (output folder)\n";
 }
 
 std::string FolderSkips::Summary() const
@@ -169,11 +172,11 @@ void RunOutputs::Record(const std::string& output, const std::string& source, co
     if (!first || replacedSet)
         ++replaced_;
     if (verbose_) {
-        std::cout << output << " <- " << source;
+        std::cout << Printable(output) << " <- " << Printable(source);
         if (!first)
-            std::cout << ", replacing the one from " << at->second;
+            std::cout << ", replacing the one from " << Printable(at->second);
         else if (replacedSet)
-            std::cout << ", replacing the set from " << replacedSet->source;
+            std::cout << ", replacing the set from " << Printable(replacedSet->source);
         std::cout << '\n';
     }
     at->second = source;
@@ -234,25 +237,25 @@ void RunOutputs::Remove(const SetFile& file, const std::string& earlier, const s
     struct stat info;
     if (!file.written) {
         if (verbose_)
-            std::cout << file.path << ": not removed, a link there before the run\n";
+            std::cout << Printable(file.path) << ": not removed, a link there before the run\n";
         return;
     }
     if (lstat(file.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         !(FileIdentity{info.st_dev, info.st_ino} == *file.written)) {
         if (verbose_)
-            std::cout << file.path << ": not removed, no longer the file this run wrote there\n";
+            std::cout << Printable(file.path) << ": not removed, no longer the file this run wrote there\n";
         return;
     }
     if (unlink(file.path.c_str()) != 0) {
         ++unremoved_;
-        std::cerr << "brisvane-cli: " << file.path << ": cannot remove it, of the set from " << earlier
-                  << " replaced by " << later << ": " << std::strerror(errno) << '\n';
+        std::cerr << "brisvane-cli: " << Printable(file.path) << ": cannot remove it, of the set from " << Printable(earlier)
+                  << " replaced by " << Printable(later) << ": " << std::strerror(errno) << '\n';
         return;
     }
     ++removed_;
     sourceOf_.erase(file.path);
     if (verbose_)
-        std::cout << file.path << ": removed, its set from " << earlier << " replaced by " << later << '\n';
+        std::cout << Printable(file.path) << ": removed, its set from " << Printable(earlier) << " replaced by " << Printable(later) << '\n';
 }
 
 std::string RunOutputs::ReplacedSummary() const

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Errors.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -33,7 +34,7 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size)
 
 void Say(const std::string& message)
 {
-    std::cerr << "brisvane-cli: " + message + '\n';
+    std::cerr << "brisvane-cli: " + Printable(message) + '\n';
 }
 
 // Waits until `fd` has something to read, or its writer hung up; false when the wait failed.

@@ -10,6 +10,7 @@
 #include "ProcessHeap.h"
 #include "jobs/Thumbnail.h"
 #include "support/WholeFileWriter.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -53,7 +54,7 @@ int Thumbnail(const CommandLine& line, FailureSubject& subject)
                      : FileThumbnail(source, input->ReadPath(), line.thumbnailSize);
     }
     if (!png) {
-        std::cerr << "brisvane-cli: " << input->Name() << ": no readable icon\n";
+        std::cerr << "brisvane-cli: " << Printable(input->Name()) << ": no readable icon\n";
         return ExitFailed;
     }
     if (toStandardOutput) {

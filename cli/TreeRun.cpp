@@ -15,6 +15,7 @@
 #include "support/DeferredEffects.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
+#include "support/PrintableText.h"
 
 namespace brisvane::cli {
 
@@ -376,7 +377,7 @@ void TreeRun::Finish(FileFailures failures, const std::string& currentDir, const
 void TreeRun::PrintSummary(std::optional<long> withIcons, const std::string& readCounts)
 {
     progress_.Clear();
-    const std::string& root = line_.operands.front();
+    const std::string root = Printable(line_.operands.front());
     std::cout << root << ": " << files_ << " files scanned, ";
     if (!readCounts.empty())
         std::cout << readCounts << ", ";

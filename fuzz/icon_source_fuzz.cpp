@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "containers/IconIndex.h"
+#include "jobs/GroupChoice.h"
 #include "jobs/GroupExport.h"
 #include "jobs/GroupJson.h"
 #include "jobs/Thumbnail.h"
+#include "support/PrintableText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = -1; i <= count; ++i) {
         index.Describe(i);
         index.Icon(i);
+        if (const auto name = index.NameAt(i))
+            Printable(NameText(*name)); // as a message shows it
     }
     // Whole groups cost more (every image may be decoded): the first few are enough.
     for (int i = 0; i < count && i < 4; ++i) {

@@ -412,5 +412,66 @@ TEST(CliMessages, LinesAboutIconsStopAtTwentyAFile)
     }
 }
 
+// Names from outside (file names, resource names, the words typed) may hold line breaks,
+// terminal commands and bytes that are no UTF-8: each human-readable line shows them escaped, as
+// ls -b does, so that a record stays one line and the terminal does only what the program says;
+// Chinese names print as they are, and JSON keeps its own escaping.
+TEST(CliMessages, OutsideNamesShowTheirControlBytesEscaped)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    mkdir((folder / "tree").c_str(), 0755);
+    const Bytes red = MakePe({{FixtureName{1, {}}, {Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16)}}}).bytes;
+    WriteFile(folder / "a\nb\x1b[31m.dll", red);
+    WriteFile(folder / "\xff\xe5\x9b\xbe\xe6\xa0\x87.dll", red); // a stray byte, then 图标
+    WriteFile(folder / "back\\slash.dll", red);
+    WriteFile(folder / "tree/t\n.dll", red);
+    WriteFile(folder / "named.dll",
+              MakePe({{FixtureName{0, u"A\nB\x1b[31mF"}, {Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16)}}}).bytes);
+    const std::string broken = "a\\nb\\033[31m";
+    const std::string stray = "\\377\xe5\x9b\xbe\xe6\xa0\x87";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"extract", "a\nb\x1b[31m.dll", "-o", "o", "-v"}, 0,
+         "o/" + broken + "$0.ico <- " + broken + ".dll\n" + broken +
+             ".dll: 1 icon, 1 written, 0 saves failed, 0 unreadable\n",
+         ""},
+        {{"extract", "back\\slash.dll", "-o", "o", "-v"}, 0,
+         "o/back\\\\slash$0.ico <- back\\\\slash.dll\n"
+         "back\\\\slash.dll: 1 icon, 1 written, 0 saves failed, 0 unreadable\n",
+         ""},
+        {{"list", "a\nb\x1b[31m.dll", "\xff\xe5\x9b\xbe\xe6\xa0\x87.dll"}, 0,
+         broken + ".dll: 1\n" + broken + ".dll: 0\t16\t16\t4\tbmp\n" + stray + ".dll: 1\n" + stray +
+             ".dll: 0\t16\t16\t4\tbmp\n",
+         ""},
+        {{"list", "gone\n\x1b[2J.dll"}, 1, "",
+         "brisvane-cli: Cannot open file gone\\n\\033[2J.dll: No such file or directory\n"},
+        {{"list", "named.dll", "--lang", "2052"}, 1, "",
+         "brisvane-cli: named.dll: icon 0: group A\\nB\\033[31mF has no language 2052 (0x0804), skipped\n"
+         "brisvane-cli: named.dll: no icon group in language 2052 (0x0804)\n"},
+        {{"list", "named.dll", "--group", "A\nB\x1b[31mG"}, 1, "",
+         "brisvane-cli: named.dll: no icon group A\\nB\\033[31mG\n"},
+        {{"extract", "named.dll", "--bogus\x1b[31m"}, 2, "",
+         "brisvane-cli: unknown option --bogus\\033[31m\nTry 'brisvane-cli --help'.\n"},
+        {{"extract-tree", "tree", "-o", "o", "-v"}, 0,
+         "o/t\\n$0.ico <- tree/t\\n.dll\ntree: 1 files scanned, 1 with icons, 1 icons written, 0 replaced an earlier "
+         "one of this run, 0 saves failed, 0 unreadable\ntree: 0 folders not entered (0 hidden, 0 read-only, 0 links, "
+         "0 mount points), 0 not listed\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    const CliRun json = RunCli({"list", "named.dll", "--json"}, folder.path());
+    EXPECT_NE(json.out.find(R"("name": "A\u000aB\u001b[31mF")"), std::string::npos) << json.out;
+}
+
 } // namespace
 } // namespace brisvane

@@ -371,7 +371,7 @@ TEST(CliTrees, AFolderThatCannotBeListedIsReportedAndFails)
 
 // A program or library the walk takes but cannot open is reported and fails the run, as
 // convert-tree and extract report theirs; a FIFO stays skipped without a word. With --any-name,
-// where every file is tried, such a file is only left out of the files read.
+// where every file is tried, the same, as grep -r reports the files it cannot read.
 struct Unopenable {
     const char* name;
     std::vector<std::string> options;
@@ -416,9 +416,15 @@ INSTANTIATE_TEST_SUITE_P(
         Unopenable{"Cursors", {"--cursors", "--original"}, 1, LockedReported,
                    "1 with cursors, 2 cursors written, 0 replaced an earlier one of this run, 0 saves failed, "
                    "1 unreadable"},
-        Unopenable{"AnyName", {"--any-name"}, 0, "",
+        Unopenable{"AnyName", {"--any-name"}, 1, LockedReported,
                    "1 read by content, 0 not Windows executables or icon files, 1 with icons, 1 icons written, "
-                   "0 replaced an earlier one of this run, 0 saves failed, 0 unreadable"}),
+                   "0 replaced an earlier one of this run, 0 saves failed, 1 unreadable"},
+        Unopenable{"CursorsAnyName", {"--cursors", "--original", "--any-name"}, 1, LockedReported,
+                   "1 with cursors, 2 cursors written, 0 replaced an earlier one of this run, 0 saves failed, "
+                   "1 unreadable"},
+        Unopenable{"AnimatedAnyName", {"--animated", "--png", "--any-name"}, 1, LockedReported,
+                   "1 with animations, 2 animations written, 0 replaced an earlier one of this run, 0 saves failed, "
+                   "1 unreadable"}),
     [](const ::testing::TestParamInfo<Unopenable>& info) { return std::string(info.param.name); });
 
 TEST(CliOutputFolder, CheckedOnceBeforeAnyWork)

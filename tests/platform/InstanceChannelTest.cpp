@@ -1,10 +1,15 @@
 // Where starts of the program meet: only in a folder of this user alone, a socket left by an
-// ended window taken over, one bounded request a connection, answered once taken.
+// ended window taken over, one bounded request a connection, answered once taken, also while the
+// window runs a command; a connection that brings no request is not kept.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocalSocket>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -103,10 +108,74 @@ TEST(InstanceChannel, TakesOneBoundedRequestAndAnswersOnceTaken)
             QCoreApplication::processEvents();
             client.waitForReadyRead(10);
         }
+        QCoreApplication::processEvents(); // the window takes a request from its events
         EXPECT_EQ(client.state(), QLocalSocket::UnconnectedState) << c.name << ": never hung up";
         EXPECT_EQ(client.readAll(), c.answer) << c.name;
         EXPECT_EQ(taken, c.taken) << c.name;
     }
+}
+
+// A folder walk handles no events until it ends: a start meanwhile is answered at once, and the
+// window takes the request from its events when the walk is over.
+TEST(InstanceChannel, AnswersAStartWhileTheWindowRunsACommand)
+{
+    TestFolder folder;
+    InstanceChannel window(folder / "socket");
+    ASSERT_EQ(window.Start(""), Outcome::Listening);
+    std::vector<std::string> taken;
+    window.OnRequest = [&](const std::string& request) { taken.push_back(request); };
+    auto later = std::async(std::launch::async, [&] { return InstanceChannel(folder / "socket").Start("/tmp/a.dll"); });
+    // No events turned here while the start waits: the command runs.
+    EXPECT_EQ(later.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the start waited for the command";
+    EXPECT_EQ(taken, std::vector<std::string>{}) << "taken in the middle of a command";
+    while (later.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(later.get(), Outcome::HandedOver);
+    QCoreApplication::processEvents(); // the command has ended
+    EXPECT_EQ(taken, std::vector<std::string>{"/tmp/a.dll"});
+}
+
+TEST(InstanceChannel, ClosesAConnectionThatBringsNoRequestInTime)
+{
+    TestFolder folder;
+    InstanceChannel channel(folder / "socket");
+    ASSERT_EQ(channel.Start(""), Outcome::Listening);
+    std::vector<std::string> taken;
+    channel.OnRequest = [&](const std::string& request) { taken.push_back(request); };
+    const struct Case {
+        const char* name;
+        QByteArray sent;
+    } cases[] = {
+        {"nothing", ""},
+        {"half a length", QByteArray("\x0a\x00", 2)},
+        {"a length and part of the path", Header(10) + "/tmp"},
+    };
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (const Case& c : cases) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        clients.back()->connectToServer(QString::fromStdString(folder / "socket"));
+        ASSERT_TRUE(clients.back()->waitForConnected(5000)) << c.name;
+        clients.back()->write(c.sent);
+        clients.back()->flush();
+    }
+    // Within a bound that only ends a test that would never pass.
+    QElapsedTimer waited;
+    waited.start();
+    const auto connected = [&] {
+        return std::any_of(clients.begin(), clients.end(),
+                           [](const auto& client) { return client->state() == QLocalSocket::ConnectedState; });
+    };
+    while (connected() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        for (const auto& client : clients)
+            client->waitForReadyRead(10);
+    }
+    for (size_t i = 0; i < clients.size(); ++i) {
+        EXPECT_EQ(clients[i]->state(), QLocalSocket::UnconnectedState) << cases[i].name << ": kept for ever";
+        EXPECT_EQ(clients[i]->readAll(), "") << cases[i].name;
+    }
+    EXPECT_EQ(taken, std::vector<std::string>{});
 }
 
 } // namespace
