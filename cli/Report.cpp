@@ -255,7 +255,8 @@ void RunOutputs::Remove(const SetFile& file, const std::string& earlier, const s
     ++removed_;
     sourceOf_.erase(file.path);
     if (verbose_)
-        std::cout << Printable(file.path) << ": removed, its set from " << Printable(earlier) << " replaced by " << Printable(later) << '\n';
+        std::cout << Printable(file.path) << ": removed, its set from " << Printable(earlier) << " replaced by "
+                  << Printable(later) << '\n';
 }
 
 std::string RunOutputs::ReplacedSummary() const
