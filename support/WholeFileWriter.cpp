@@ -245,7 +245,7 @@ void WholeFileWriter::CommitInPlace()
     const int fd = fd_;
     fd_ = -1;
     // From the reserved length until the last byte is in, the file is neither the old one nor the
-    // new: Ctrl-C and termination requests wait until it is the new one (or the old, on a failure).
+    // new: Ctrl-C and termination requests wait until the rewrite has ended, then act.
     const TerminatingSignalsBlocked held;
     const off_t length = static_cast<off_t>(inPlaceBytes_.size());
     // Nothing is written until the new length is certain to fit: reserved first (which fails for

@@ -301,7 +301,7 @@ TEST(SaveSafety, ASignalDuringAnInPlaceRewriteWaitsForItsEnd)
 // one is followed only when it is the caller's or the folder owner's, as the kernel's
 // protected_symlinks rule has it. Otherwise the save fails with that reason and the file the link
 // names is left alone; not made either, where it does not exist yet.
-TEST(SaveSafety, LinksInASharedFolderAreFollowedOnlyWhenTheirOwnersMayBeTrusted)
+TEST(SaveSafety, SharedFolderLinksFollowedOnlyFromTrustedOwners)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "links of another user take root to make";
