@@ -27,7 +27,7 @@ std::optional<size_t> TreeWorkerCount()
         jobs = jobs * 10 + static_cast<size_t>(digit - '0');
     }
     if (!whole || jobs == 0) {
-        ReportUsageError("BRISVANE_JOBS=" + text + ": give the number of workers, a whole number from 1 up");
+        ReportUsageError("BRISVANE_JOBS=" + text + ": give the number of workers, a whole number from 1 to 999999999");
         return std::nullopt;
     }
     return std::min(jobs, processors);

@@ -15,7 +15,7 @@ namespace brisvane::cli {
 
 // The workers a tree command uses: one a processor this process may run on, fewer when the
 // environment's BRISVANE_JOBS asks for fewer. Nothing, after saying so, when its value is not a
-// whole number from 1 up.
+// whole number from 1 to 999999999 (nine digits at most).
 std::optional<size_t> TreeWorkerCount();
 
 class TreeWorkers {

@@ -20,11 +20,16 @@ std::string FailureMessage(const std::exception& failure)
     return failure.what();
 }
 
+std::string Exception::Reason() const
+{
+    return error_ ? ReasonText(error_) : reason_;
+}
+
 std::string FailureReport(const std::exception& failure)
 {
     const auto* known = dynamic_cast<const Exception*>(&failure);
-    const int error = known ? known->Error() : 0;
-    return FailureMessage(failure) + (error ? ": " + ReasonText(error) : "");
+    const std::string reason = known ? known->Reason() : "";
+    return FailureMessage(failure) + (reason.empty() ? "" : ": " + reason);
 }
 
 std::string ReasonText(int error)

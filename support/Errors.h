@@ -2,24 +2,37 @@
 // The failure classes of the graphics and file layer, each with its fixed English message.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace brisvane {
 
-// The message is the documented text alone; the reason the system gave, where there was one, is
-// kept beside it (an errno value), for the command line to add.
+// The message is the documented text alone; the reason, where there was one, is kept beside it
+// for the command line to add: the errno the system gave, or our own words where the program
+// itself refused (a link it would not follow).
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message, int error = 0) : std::runtime_error(message), error_(error) {}
+    Exception(const std::string& message, std::string reason)
+        : std::runtime_error(message), error_(0), reason_(std::move(reason))
+    {
+    }
     // The errno behind the failure; 0 when there is none.
     int Error() const { return error_; }
+    // The reason in words: the system's text for Error(), or the program's own; empty when none.
+    std::string Reason() const;
 
 private:
     int error_;
+    std::string reason_;
 };
 
 class EFCreateError : public Exception {
 public:
     explicit EFCreateError(const std::string& path, int error = 0) : Exception("Cannot create file " + path, error) {}
+    EFCreateError(const std::string& path, std::string reason)
+        : Exception("Cannot create file " + path, std::move(reason))
+    {
+    }
 };
 
 class EFOpenError : public Exception {
@@ -59,8 +72,8 @@ public:
 // The window shows it as it is, in the original's words.
 std::string FailureMessage(const std::exception& failure);
 
-// The message, then ": " and the system's text for its reason where it has one
-// ("Cannot create file a$0.ico: File name too long"), as brisvane-cli reports failures.
+// The message, then ": " and its reason where it has one ("Cannot create file a$0.ico: File name
+// too long"), as brisvane-cli reports failures.
 std::string FailureReport(const std::exception& failure);
 
 // The system's text for an errno value ("No space left on device").

@@ -1,6 +1,7 @@
 #pragma once
 // The signals that end the program when a person or the system asks (Ctrl-C, kill, a closed
-// terminal, Ctrl-\): a save holds them back around the moments a temporary file has a name.
+// terminal, Ctrl-\): a save holds them back around the moments a temporary file has a name, and
+// while it rewrites a file in place.
 #include <csignal>
 #include <thread>
 #include <utility>

@@ -30,9 +30,24 @@ std::string FolderOf(const std::string& path)
 struct Target {
     std::string path;
     bool exists = false;
-    int error = 0; // why lstat failed
+    int error = 0; // why lstat failed, or the link could not be followed
+    bool untrusted = false; // a link the shared-folder rule does not let us follow
     struct stat info {};
 };
+
+// The kernel's protected_symlinks rule, kept whether or not the system turns it on, since we
+// follow links ourselves: in a sticky folder others may write to (as /tmp), a link is followed
+// only when it is the caller's or the folder owner's. Anybody could have planted any other.
+bool MayFollow(const std::string& link, const struct stat& info)
+{
+    struct stat folder;
+    if (info.st_uid == geteuid())
+        return true;
+    if (stat(FolderOf(link).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || folder.st_uid == info.st_uid;
+}
 
 // Follows symbolic links to the file they name, so that replacing the target replaces that file
 // and leaves the link in place. A dangling link names the file to create.
@@ -44,14 +59,21 @@ Target ResolveLinks(const std::string& path)
         target.error = target.exists ? 0 : errno;
         if (!target.exists || !S_ISLNK(target.info.st_mode))
             return target;
+        if (!MayFollow(target.path, target.info)) {
+            target.untrusted = true;
+            return target;
+        }
         std::string link(static_cast<size_t>(target.info.st_size > 0 ? target.info.st_size : 255) + 1, '\0');
         const ssize_t length = readlink(target.path.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<size_t>(length) >= link.size())
-            return target; // still a link: refused below
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            target.error = length < 0 ? errno : ENAMETOOLONG; // changed under us: still a link, refused below
+            return target;
+        }
         link.resize(static_cast<size_t>(length));
         target.path = (!link.empty() && link[0] == '/') ? link : JoinPath(FolderOf(target.path), link);
     }
-    return target; // a link loop: refused below
+    target.error = ELOOP; // still a link: refused below
+    return target;
 }
 
 // A number nobody can guess in advance, so nobody can make the name first and block every save.
@@ -104,11 +126,15 @@ WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice ch
     const struct stat& existing = resolved.info;
     const bool exists = resolved.exists;
     replacing_ = exists;
+    if (resolved.untrusted)
+        throw EFCreateError(path_, "is a link owned by another user in a shared folder; not followed");
     if (exists) {
         if (S_ISDIR(existing.st_mode))
             throw EFCreateError(path_, EISDIR);
+        if (S_ISLNK(existing.st_mode))
+            throw EFCreateError(path_, resolved.error); // a loop, or a link that would not read
         if (!S_ISREG(existing.st_mode))
-            throw EFCreateError(path_); // a device, a FIFO: no reason the system would give
+            throw EFCreateError(path_, "not a regular file"); // a device, a FIFO: the system has no word for it
         if ((existing.st_mode & 0222) == 0)
             throw EFCreateError(path_, EACCES);
         if (access(target_.c_str(), W_OK) != 0)
@@ -225,6 +251,9 @@ void WholeFileWriter::CommitInPlace()
 {
     const int fd = fd_;
     fd_ = -1;
+    // From the reserved length until the last byte is in, the file is neither the old one nor the
+    // new: Ctrl-C and termination requests wait until the rewrite has ended, then act.
+    const TerminatingSignalsBlocked held;
     const off_t length = static_cast<off_t>(inPlaceBytes_.size());
     // Nothing is written until the new length is certain to fit: reserved first (which fails for
     // a full disk or a file-size limit too), or, where the file system cannot reserve, no longer

@@ -7,7 +7,10 @@
 // leaves a temporary behind (SIGKILL between link and rename can).
 // While effects are deferred (DeferredEffects.h) the bytes are kept and the save is one effect.
 // Where no temporary can be made but the target may be written, it is overwritten in place once
-// its new length is reserved; then only an I/O error part-way can leave it part written.
+// its new length is reserved, the terminating signals held until it is done; then only an I/O
+// error part-way (or SIGKILL) can leave it part written.
+// A link in a sticky folder that others may write to is followed only when it is the caller's or
+// the folder owner's, as the kernel's protected_symlinks rule has it.
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +30,7 @@ struct TemporaryFileChoice {
 class WholeFileWriter {
 public:
     // Makes the temporary file. The target must be absent or a regular file the user may write
-    // (a symbolic link is followed); otherwise throws EFCreateError with `path`.
+    // (a symbolic link is followed, by the rule above); otherwise throws EFCreateError with `path`.
     explicit WholeFileWriter(const std::string& path, TemporaryFileChoice choice = {});
     ~WholeFileWriter(); // drops the temporary file unless committed
     WholeFileWriter(const WholeFileWriter&) = delete;

@@ -210,7 +210,7 @@ TEST(CliMessages, ThumbnailFailuresNameTheirFile)
 
 // A failure the system gave a reason for says it after the message, as other tools do: the name
 // too long, the folder given as a file, the disk full (a file-size limit here: the same failed
-// write).
+// write), an output that is a link leading back to itself or to a device.
 TEST(CliMessages, FailuresSayWhyTheSystemRefused)
 {
     TestFolder folder;
@@ -219,6 +219,8 @@ TEST(CliMessages, FailuresSayWhyTheSystemRefused)
     const std::string base(250, 'a');
     WriteFile(folder / (base + ".dll"), MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}}}).bytes);
     WriteFile(folder / "red.ico", MakeIco({Entry(SolidDib(32, 24, {255, 0, 0}), 1)}));
+    ASSERT_EQ(symlink("loop1.ico", (folder / "loop1.ico").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", (folder / "full.bmp").c_str()), 0);
     RunOptions tinyFiles;
     tinyFiles.fileSizeLimit = 1024;
     const struct {
@@ -232,6 +234,9 @@ TEST(CliMessages, FailuresSayWhyTheSystemRefused)
         {{"convert", "sub"}, {}, "brisvane-cli: Cannot open file sub: Is a directory\n"},
         {{"thumbnail", "red.ico", "sub"}, {}, "brisvane-cli: Cannot create file sub: Is a directory\n"},
         {{"convert", "red.ico", "-o", "o/red.bmp"}, tinyFiles, "brisvane-cli: o/red.bmp: Stream write error: File too large\n"},
+        {{"pack", "loop1.ico", "red.ico"}, {}, "brisvane-cli: Cannot create file loop1.ico: Too many levels of symbolic links\n"},
+        {{"thumbnail", "red.ico", "loop1.ico"}, {}, "brisvane-cli: Cannot create file loop1.ico: Too many levels of symbolic links\n"},
+        {{"convert", "red.ico", "-o", "full.bmp"}, {}, "brisvane-cli: Cannot create file full.bmp: not a regular file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CommandLine(c.args));

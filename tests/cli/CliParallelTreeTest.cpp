@@ -188,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TreeCommand{"convert_going_on", {"convert-tree", "--keep-going"}}),
     [](const ::testing::TestParamInfo<TreeCommand>& info) { return std::string(info.param.name); });
 
-// A count of workers that is no whole number from 1 up is refused before any work; more than the
-// processors are as many as they; an empty one is no request.
+// A count of workers that is no whole number from 1 to 999999999 is refused before any work;
+// more than the processors are as many as they; an empty one is no request.
 TEST(CliTreeWorkers, CountIsCheckedBeforeTheWalk)
 {
     TestFolder folder;
     fs::create_directories(folder / "tree");
     WriteFile(folder / "tree/lib.dll", Library(1));
-    for (const std::string jobs : {"0", "two", "-1", "1.5", "99999999999"}) {
+    for (const std::string jobs : {"0", "two", "-1", "1.5", "1000000000", "99999999999"}) {
         SCOPED_TRACE(jobs);
         RunOptions options;
         options.environment = {"BRISVANE_JOBS=" + jobs};
@@ -203,7 +203,7 @@ TEST(CliTreeWorkers, CountIsCheckedBeforeTheWalk)
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "brisvane-cli: BRISVANE_JOBS=" + jobs +
-                               ": give the number of workers, a whole number from 1 up\nTry 'brisvane-cli --help'.\n");
+                               ": give the number of workers, a whole number from 1 to 999999999\nTry 'brisvane-cli --help'.\n");
         EXPECT_FALSE(fs::exists(folder / "lib$0.ico"));
     }
     for (const std::string jobs : {"", "1000"}) {
