@@ -42,15 +42,12 @@ bool NothingBeforeTheEnding(const std::string& output)
     return output.size() == 4 || output[output.size() - 5] == '/';
 }
 
-// The kind of file OUT names by its ending; nothing for another ending.
-std::optional<DirectoryFileType> TypeOf(const std::string& output, bool hotspot)
+// The kind of file OUT names by its ending, once OutputProblem has found none.
+DirectoryFileType TypeOf(const std::string& output, bool hotspot)
 {
     if (output == StandardStreamWord)
         return hotspot ? DirectoryFileType::Cursor : DirectoryFileType::Icon;
-    const std::string ending = EndingOf(output);
-    if (ending.empty())
-        return std::nullopt;
-    return ending == ".ico" ? DirectoryFileType::Icon : DirectoryFileType::Cursor;
+    return EndingOf(output) == ".ico" ? DirectoryFileType::Icon : DirectoryFileType::Cursor;
 }
 
 // Why OUT names no file pack writes, or nothing.
@@ -88,7 +85,7 @@ int Pack(const CommandLine& line, FailureSubject& subject)
         ReportUsageError(*problem);
         return ExitUsage;
     }
-    options.type = *TypeOf(output, options.hotspot.has_value());
+    options.type = TypeOf(output, options.hotspot.has_value());
     if (options.type == DirectoryFileType::Icon && options.hotspot) {
         ReportUsageError("--hotspot is a cursor's: " + output + " is an icon file");
         return ExitUsage;

@@ -209,9 +209,9 @@ void PrintTo(const ManyPicturesCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class CliPackManyPictures : public ::testing::TestWithParam<ManyPicturesCase> {};
+class CliPackMany : public ::testing::TestWithParam<ManyPicturesCase> {};
 
-TEST_P(CliPackManyPictures, BoundedBeforeDecoding)
+TEST_P(CliPackMany, Bounded)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "no address-space limit under AddressSanitizer";
@@ -238,7 +238,7 @@ TEST_P(CliPackManyPictures, BoundedBeforeDecoding)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CliPackManyPictures,
+    Cases, CliPackMany,
     ::testing::Values(
         ManyPicturesCase{"ThreeHundredToOneSize", 300, true, 0, ""},
         ManyPicturesCase{"SixHundredToOneSize", 600, true, 0, ""},

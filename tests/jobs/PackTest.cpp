@@ -1,5 +1,6 @@
 // pack: every input pixel comes back from the file it writes, stored images byte for byte, sizes
-// made by the thumbnails' area averaging, hotspots carried, scaled and clamped.
+// made by the thumbnails' area averaging, hotspots carried, scaled and clamped, entries stating
+// what each image is whatever its input stated.
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -219,9 +220,9 @@ void PrintTo(const LieCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PackInputLies : public ::testing::TestWithParam<LieCase> {};
+class PackLies : public ::testing::TestWithParam<LieCase> {};
 
-TEST_P(PackInputLies, EntriesSayWhatTheImagesAre)
+TEST_P(PackLies, StatedAsTheyAre)
 {
     EXPECT_EQ(Outcome(GetParam().input(), GetParam().type), GetParam().outcome);
 }
@@ -258,7 +259,7 @@ const auto Icon = DirectoryFileType::Icon;
 const auto Cursor = DirectoryFileType::Cursor;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PackInputLies,
+    Cases, PackLies,
     ::testing::Values(
         LieCase{"EntryUnderstatesItsPng",
                 [] { return MakeIco({Entry(MakePngOfLayout(48, 48, {6, 8, false}), 1, 16, 16)}); }, Icon,
