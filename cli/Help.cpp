@@ -121,10 +121,13 @@ const char* const Packing =
     "                         write an icon or cursor file (by OUT's ending; OUT \"-\" is\n"
     "                         standard output, a cursor file with --hotspot) of PNG files\n"
     "                         and of every image of icon and cursor files, as stored, in\n"
-    "                         order, at most 256; 256 on a side (or N with --png-from) as\n"
+    "                         order, their entries from the images' own headers; at most\n"
+    "                         256 images and 256 MiB of pixels decoded, checked from the\n"
+    "                         headers first; 256 on a side (or N with --png-from) as\n"
     "                         PNG, smaller as 32-bit bitmaps with a mask from alpha;\n"
-    "                         --sizes makes each size from the largest image by area\n"
-    "                         averaging, never enlarging; --hotspot X,Y is scaled with it\n"
+    "                         --sizes makes each size from the largest image (the only\n"
+    "                         one decoded) by area averaging, never enlarging; --hotspot\n"
+    "                         X,Y is scaled with it\n"
     "  brisvane-cli pack app.ico app-256.png --sizes 16,24,32,48,64,128,256\n";
 
 const char* const Environment =

@@ -3,6 +3,8 @@
 // writes the file to standard output: a cursor file when --hotspot is given, else an icon file.
 #include <cerrno>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <strings.h>
 
 #include "CommandInputs.h"
@@ -22,21 +24,42 @@ namespace {
 // averaging's sums, the pictures made and their blocks, and the file assembled.
 constexpr size_t PackHeap = 1024 * 1024;
 
-bool EndsWith(const std::string& name, const char* end)
+// The ending of OUT's file name, in any case: ".ico", ".cur", or empty for another.
+std::string EndingOf(const std::string& output)
 {
-    const size_t length = std::char_traits<char>::length(end);
-    return name.size() > length && strcasecmp(name.c_str() + name.size() - length, end) == 0;
+    if (output.size() < 4)
+        return {};
+    const std::string ending = output.substr(output.size() - 4);
+    for (const char* known : {".ico", ".cur"})
+        if (strcasecmp(ending.c_str(), known) == 0)
+            return known;
+    return {};
 }
 
-// The kind of file OUT names by its ending; nothing for another ending.
-std::optional<DirectoryFileType> TypeOf(const std::string& output, bool hotspot)
+// Whether OUT's file name is its ending alone (".ico", "icons/.cur"): a name left out, not a
+// file meant to be hidden.
+bool NothingBeforeTheEnding(const std::string& output)
+{
+    return output.size() == 4 || output[output.size() - 5] == '/';
+}
+
+// The kind of file OUT names by its ending, once OutputProblem has found none.
+DirectoryFileType TypeOf(const std::string& output, bool hotspot)
 {
     if (output == StandardStreamWord)
         return hotspot ? DirectoryFileType::Cursor : DirectoryFileType::Icon;
-    if (EndsWith(output, ".ico"))
-        return DirectoryFileType::Icon;
-    if (EndsWith(output, ".cur"))
-        return DirectoryFileType::Cursor;
+    return EndingOf(output) == ".ico" ? DirectoryFileType::Icon : DirectoryFileType::Cursor;
+}
+
+// Why OUT names no file pack writes, or nothing.
+std::optional<std::string> OutputProblem(const std::string& output)
+{
+    if (output == StandardStreamWord)
+        return std::nullopt;
+    if (EndingOf(output).empty())
+        return "pack writes .ico and .cur files: " + output + " ends in neither";
+    if (NothingBeforeTheEnding(output))
+        return "pack writes .ico and .cur files: " + output + " has no name before its ending";
     return std::nullopt;
 }
 
@@ -59,12 +82,11 @@ int Pack(const CommandLine& line, FailureSubject& subject)
     const std::string& output = line.operands.front();
     const std::vector<std::string> words(line.operands.begin() + 1, line.operands.end());
     PackOptions options = line.pack;
-    const auto type = TypeOf(output, options.hotspot.has_value());
-    if (!type) {
-        ReportUsageError("pack writes .ico and .cur files: " + output + " ends in neither");
+    if (const auto problem = OutputProblem(output)) {
+        ReportUsageError(*problem);
         return ExitUsage;
     }
-    options.type = *type;
+    options.type = TypeOf(output, options.hotspot.has_value());
     if (options.type == DirectoryFileType::Icon && options.hotspot) {
         ReportUsageError("--hotspot is a cursor's: " + output + " is an icon file");
         return ExitUsage;

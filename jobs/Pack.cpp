@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "containers/IconDirectory.h"
 #include "images/FullColorDecoder.h"
-#include "images/IconBlockDecoder.h"
 #include "images/ImageFit.h"
 #include "images/PngDecoder.h"
 #include "images/PngWriter.h"
@@ -22,68 +20,9 @@ std::string SizeText(int width, int height)
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-uint32_t Big32(const std::vector<uint8_t>& bytes, size_t at)
+std::string MiBText(uint64_t bytes)
 {
-    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
-
-PackImage ReadPng(const ByteSource& file, const std::string& input)
-{
-    if (file.Size() > MaxPackPngBytes)
-        throw PackRefusal(input, "PNG file above " + std::to_string(MaxPackPngBytes >> 20) + " MiB", false);
-    PackImage image;
-    image.input = input;
-    image.png = file.Bytes(0, static_cast<size_t>(file.Size()));
-    // Row by row: a 16-bit picture is narrowed a row at a time, never held whole at 16 bits.
-    RgbaImage picture;
-    const bool decoded = DecodePngRows(
-        ByteView(image.png), [&](int width, int height) { picture = RgbaImage::Transparent(width, height); },
-        [&, y = 0](const uint8_t* rgba) mutable {
-            std::copy_n(rgba, 4 * static_cast<size_t>(picture.width), picture.Pixel(0, y++));
-        });
-    if (!decoded) {
-        // IHDR's width and height, to say why a picture too large for any icon is not read.
-        constexpr size_t IhdrSizes = 16;
-        if (image.png.size() >= IhdrSizes + 8) {
-            const uint32_t width = Big32(image.png, IhdrSizes), height = Big32(image.png, IhdrSizes + 4);
-            if (width > MaxPngSide || height > MaxPngSide)
-                throw PackRefusal(input,
-                                  "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
-                                      ", above the " + std::to_string(MaxPngSide) + " on a side that is read",
-                                  false);
-        }
-        throw PackRefusal(input, "PNG that does not decode", false);
-    }
-    image.picture = std::move(picture);
-    image.width = image.picture->width;
-    image.height = image.picture->height;
-    return image;
-}
-
-std::vector<PackImage> ReadIconImages(const std::shared_ptr<const ByteSource>& file, const std::string& input)
-{
-    const auto cursor = ReadIconOrCursorFile(file);
-    if (!cursor)
-        throw PackRefusal(input, "not a PNG, icon or cursor file", false);
-    if (cursor->group.refusedCount)
-        throw PackRefusal(input, GroupRefusal(cursor->group), false);
-    std::vector<PackImage> images;
-    for (size_t i = 0; i < cursor->group.images.size(); ++i) {
-        const GroupImage& stored = cursor->group.images[i];
-        const auto info = stored.block ? DescribeIconBlock(*stored.block) : std::nullopt;
-        if (!info || stored.block->StoredSize() == 0)
-            throw PackRefusal(input, "image " + std::to_string(i + 1) + ": " + EInvalidGraphic::Icon().what(), false);
-        PackImage image;
-        image.input = input;
-        image.width = info->width;
-        image.height = info->height;
-        image.block = stored.block;
-        image.entry = stored.entry;
-        image.hasHotspot = !cursor->hotspots.empty();
-        image.bitCount = info->bitCount;
-        images.push_back(std::move(image));
-    }
-    return images;
+    return std::to_string(bytes >> 20) + " MiB";
 }
 
 int LongerSide(const PackImage& image)
@@ -116,12 +55,94 @@ Hotspot ClampedInto(Hotspot hotspot, int width, int height)
             static_cast<uint16_t>(std::min<int>(hotspot.y, height - 1))};
 }
 
-Hotspot StoredHotspot(const PackImage& image)
+// --- what the inputs' headers say it costs, checked before anything is decoded ------------------
+
+// The pictures decoded, 4 bytes a pixel, above MaxDecodedPixelBytes: refused, naming the input
+// that passes it.
+void RefuseDecodingAbove(const std::vector<const PackImage*>& decoded)
 {
-    if (!image.hasHotspot)
-        return {};
-    return {static_cast<uint16_t>(image.entry[4] | image.entry[5] << 8),
-            static_cast<uint16_t>(image.entry[6] | image.entry[7] << 8)};
+    uint64_t total = 0;
+    for (const PackImage* image : decoded)
+        if ((total += 4 * uint64_t(image->width) * uint64_t(image->height)) > MaxDecodedPixelBytes)
+            throw PackRefusal(image->input, "the pictures would be above " + MiBText(MaxDecodedPixelBytes) + " decoded",
+                              false);
+}
+
+// At most what an image takes in the file: a stored image's bytes, or a picture's as a bitmap or
+// its PNG file.
+uint64_t MostBytes(const PackImage& image)
+{
+    if (!image.IsPngFile())
+        return image.extent;
+    const uint64_t width = static_cast<uint64_t>(image.width), height = static_cast<uint64_t>(image.height);
+    return std::max<uint64_t>(40 + 4 * width * height + (width + 31) / 32 * 4 * height, image.png.size());
+}
+
+void RefuseFileAbove(const std::vector<PackImage>& images)
+{
+    uint64_t total = 0;
+    for (const PackImage& image : images)
+        if ((total += MostBytes(image)) > MaxPackedBytes)
+            throw PackRefusal(image.input, "the file would be above " + MiBText(MaxPackedBytes), false);
+}
+
+// A PNG file too large for an entry is the user's to make smaller (--sizes does); an icon or
+// cursor file stating such an image is a file no entry can describe.
+void RefuseSidesAbove(const std::vector<PackImage>& images)
+{
+    for (const PackImage& image : images) {
+        if (LongerSide(image) <= MaxIconSide)
+            continue;
+        const std::string size = SizeText(image.width, image.height);
+        const std::string remedy = "give --sizes to make smaller images of it";
+        if (image.IsPngFile())
+            throw PackRefusal(image.input, size + " is above " + std::to_string(MaxIconSide) + " on a side: " + remedy,
+                              true);
+        throw ImageRefusal(image, size + ", above the " + std::to_string(MaxIconSide) + " on a side an entry states: " +
+                                      remedy,
+                           false);
+    }
+}
+
+// A cursor image's own hotspot, where the file made keeps it, must lie inside the image, as one
+// given with --hotspot must: the same point is refused from a file as from the command line.
+void RefuseStoredHotspotOutside(const PackImage& image, const PackOptions& options)
+{
+    if (options.type != DirectoryFileType::Cursor || options.hotspot || !image.hotspot ||
+        Inside(*image.hotspot, image.width, image.height))
+        return;
+    throw ImageRefusal(image,
+                       "the hotspot " + HotspotText(*image.hotspot) + " lies outside the image, " +
+                           SizeText(image.width, image.height),
+                       false);
+}
+
+// --- the images made ------------------------------------------------------------------------------
+
+// A PNG file's picture, row by row: a 16-bit picture is narrowed a row at a time, never held
+// whole at 16 bits.
+RgbaImage DecodePngFile(const PackImage& image)
+{
+    RgbaImage picture;
+    const bool decoded = DecodePngRows(
+        ByteView(image.png), [&](int width, int height) { picture = RgbaImage::Transparent(width, height); },
+        [&, y = 0](const uint8_t* rgba) mutable {
+            std::copy_n(rgba, 4 * static_cast<size_t>(picture.width), picture.Pixel(0, y++));
+        });
+    if (!decoded)
+        throw PackRefusal(image.input, "PNG that does not decode", false);
+    return picture;
+}
+
+// The image's picture at its own size: a PNG file's, or a stored image's as the PNG export reads it.
+RgbaImage Picture(const PackImage& image)
+{
+    if (image.IsPngFile())
+        return DecodePngFile(image);
+    auto decoded = DecodeFullColor(*image.block);
+    if (!decoded)
+        throw ImageRefusal(image, EInvalidGraphic::Icon().what(), false);
+    return std::move(*decoded);
 }
 
 // A picture the program stores: PNG from the threshold on (a PNG file's own bytes when they are
@@ -142,66 +163,58 @@ IconFileImage StorePicture(const RgbaImage& picture, const std::vector<uint8_t>*
     return out;
 }
 
-// An image as given: a picture stored anew, a stored image with its bytes and entry, the entry's
-// last two words made those of the file's kind.
-IconFileImage AsGiven(const PackImage& image, const PackOptions& options)
+// A stored image as it is: its bytes to its extent (a mask the file leaves out written clear, as
+// every reader reads it), its entry stated from the image itself: its size, the colour count of a
+// palette below 256 colours (0 otherwise, as the format has it), then one plane and its depth, or
+// the hotspot.
+IconFileImage StoredAsItIs(const PackImage& image, const PackOptions& options, Hotspot hotspot)
 {
     const bool cursor = options.type == DirectoryFileType::Cursor;
-    const Hotspot hotspot = ClampedInto(options.hotspot ? *options.hotspot : StoredHotspot(image), image.width,
-                                        image.height);
-    if (image.picture)
-        return StorePicture(*image.picture, &image.png, options, hotspot);
     IconFileImage out;
-    out.entry = image.entry;
-    out.block = image.block->Bytes(0, image.block->StoredSize());
-    std::array<uint16_t, 2> words{};
-    if (cursor && (options.hotspot || !image.hasHotspot))
-        words = {hotspot.x, hotspot.y};
-    else if (!cursor && image.hasHotspot)
-        words = {IconPlanes, static_cast<uint16_t>(image.bitCount)};
-    else
-        return out;
-    out.entry[4] = static_cast<uint8_t>(words[0]);
-    out.entry[5] = static_cast<uint8_t>(words[0] >> 8);
-    out.entry[6] = static_cast<uint8_t>(words[1]);
-    out.entry[7] = static_cast<uint8_t>(words[1] >> 8);
+    out.entry = PictureEntry(image.width, image.height, cursor ? hotspot.x : IconPlanes,
+                             cursor ? hotspot.y : static_cast<uint16_t>(image.bitCount));
+    if (image.bitCount < 8)
+        out.entry[2] = static_cast<uint8_t>(1u << image.bitCount);
+    out.block = image.block->Bytes(0, std::min(image.block->StoredSize(), image.extent));
+    out.block.resize(static_cast<size_t>(image.extent), 0);
     return out;
 }
 
-// At most what an image takes in the file: its stored bytes, or a picture's as a bitmap or its
-// PNG file.
-uint64_t MostBytes(const PackImage& image)
+// An image as given: a picture decoded and stored anew (held only until it is), a stored image
+// as it is. The hotspot: the one given, clamped into the image, else the image's own, else 0,0.
+IconFileImage AsGiven(const PackImage& image, const PackOptions& options)
 {
-    if (!image.picture)
-        return image.block->StoredSize();
-    const uint64_t width = static_cast<uint64_t>(image.width), height = static_cast<uint64_t>(image.height);
-    return std::max<uint64_t>(40 + 4 * width * height + (width + 31) / 32 * 4 * height, image.png.size());
+    Hotspot hotspot = image.hotspot.value_or(Hotspot{});
+    if (options.hotspot)
+        hotspot = ClampedInto(*options.hotspot, image.width, image.height);
+    if (image.IsPngFile())
+        return StorePicture(DecodePngFile(image), &image.png, options, hotspot);
+    return StoredAsItIs(image, options, hotspot);
 }
 
 std::vector<IconFileImage> EveryImageAsGiven(const std::vector<PackImage>& images, const PackOptions& options)
 {
-    uint64_t total = 0;
+    std::vector<const PackImage*> decoded;
     for (const PackImage& image : images)
-        if ((total += MostBytes(image)) > MaxPackedBytes)
-            throw PackRefusal(image.input,
-                              "the file would be above " + std::to_string(MaxPackedBytes >> 20) + " MiB", false);
-    for (const PackImage& image : images)
-        if (LongerSide(image) > MaxIconSide)
-            throw PackRefusal(image.input,
-                              SizeText(image.width, image.height) + " is above " + std::to_string(MaxIconSide) +
-                                  " on a side: give --sizes to make smaller images of it",
-                              true);
+        if (image.IsPngFile())
+            decoded.push_back(&image);
+    RefuseDecodingAbove(decoded);
+    RefuseFileAbove(images);
+    RefuseSidesAbove(images);
     if (options.hotspot && std::none_of(images.begin(), images.end(), [&](const PackImage& image) {
             return Inside(*options.hotspot, image.width, image.height);
         }))
         throw PackRefusal({}, "the hotspot " + HotspotText(*options.hotspot) + " lies outside every image", true);
+    for (const PackImage& image : images)
+        RefuseStoredHotspotOutside(image, options);
     std::vector<IconFileImage> out;
     for (const PackImage& image : images)
         out.push_back(AsGiven(image, options));
     return out;
 }
 
-// Each size from the largest image, the hotspot scaled with it and rounded down.
+// Each size from the largest image, the only one decoded, the hotspot scaled with it and
+// rounded down.
 std::vector<IconFileImage> EverySize(const std::vector<PackImage>& images, const PackOptions& options)
 {
     const PackImage& largest = Largest(images);
@@ -216,11 +229,10 @@ std::vector<IconFileImage> EverySize(const std::vector<PackImage>& images, const
                           "the hotspot " + HotspotText(*options.hotspot) + " lies outside the largest image, " +
                               SizeText(largest.width, largest.height),
                           true);
-    const Hotspot hotspot = options.hotspot ? *options.hotspot : StoredHotspot(largest);
-    std::optional<RgbaImage> decoded;
-    if (!largest.picture && !(decoded = DecodeFullColor(*largest.block)))
-        throw PackRefusal(largest.input, EInvalidGraphic::Icon().what(), false);
-    const RgbaImage& picture = largest.picture ? *largest.picture : *decoded;
+    RefuseStoredHotspotOutside(largest, options);
+    RefuseDecodingAbove({&largest});
+    const Hotspot hotspot = options.hotspot ? *options.hotspot : largest.hotspot.value_or(Hotspot{});
+    const RgbaImage picture = Picture(largest);
     std::vector<IconFileImage> out;
     for (const int side : options.sizes) {
         const bool own = side == picture.width && side == picture.height;
@@ -229,28 +241,13 @@ std::vector<IconFileImage> EverySize(const std::vector<PackImage>& images, const
             static_cast<uint16_t>(place.left + int64_t{hotspot.x} * place.width / picture.width),
             static_cast<uint16_t>(place.top + int64_t{hotspot.y} * place.height / picture.height)};
         const RgbaImage fitted = own ? RgbaImage{} : FitIntoSquare(picture, side);
-        out.push_back(StorePicture(own ? picture : fitted, own && largest.picture ? &largest.png : nullptr, options,
-                                   ClampedInto(scaled, side, side)));
+        out.push_back(StorePicture(own ? picture : fitted, own && largest.IsPngFile() ? &largest.png : nullptr,
+                                   options, ClampedInto(scaled, side, side)));
     }
     return out;
 }
 
 } // namespace
-
-std::vector<PackImage> ReadPackInput(const std::shared_ptr<const ByteSource>& file, const std::string& input)
-{
-    std::vector<uint8_t> start(std::min<uint64_t>(file->Size(), 8));
-    if (!file->Read(0, start.size(), start.data()))
-        throw EReadError();
-    if (IsPng(ByteView(start))) {
-        std::vector<PackImage> one;
-        one.push_back(ReadPng(*file, input));
-        return one;
-    }
-    if (file->Size() < IconDirectoryHeader::Size)
-        throw PackRefusal(input, "not a PNG, icon or cursor file", false);
-    return ReadIconImages(file, input);
-}
 
 std::vector<uint8_t> PackImages(const std::vector<PackImage>& images, const PackOptions& options)
 {

@@ -30,6 +30,13 @@ void WriteInputs(const TestFolder& folder)
     // An icon file whose one entry names bytes that are no image.
     WriteFile(folder / "broken.ico", MakeIco({Entry(Bytes(64, 0x11), 1, 16, 16)}));
     WriteFile(folder / "icon.ICO", MakeIco({Entry(SolidDib(16, 4, {0, 0, 255}), 1, 16, 16)}));
+    // Files that state what their images are not: a hotspot outside its 16 x 16 cursor, a bitmap
+    // the file cuts short in its colour rows, a PNG larger than any entry can state.
+    WriteFile(folder / "far.cur", MakeCur({{SolidDib(16, 1, {0, 0, 0}), 100, 200, 1, 16, 16, 1}}));
+    Bytes cut = MakeIco({Entry(SolidDib(16, 32, {1, 2, 3}), 1, 16, 16)});
+    cut.resize(cut.size() - 600);
+    WriteFile(folder / "cut.ico", cut);
+    WriteFile(folder / "big.ico", MakeIco({Entry(Square(300), 1, 0, 0)}));
     mkdir((folder / "folder").c_str(), 0755);
 }
 
@@ -82,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NeitherPngNorIcon", {"out.ico", "notes.txt"}, 1, "notes.txt: not a PNG, icon or cursor file"},
         RefusalCase{"IconImageNotValid", {"out.ico", "broken.ico"}, 1, "broken.ico: image 1: Icon image is not valid"},
         RefusalCase{"SideAbove256", {"out.ico", "a.png", "big.png"}, 2, "big.png: 300 x 300 is above 256 on a side"},
+        RefusalCase{"IconImageAbove256", {"out.ico", "big.ico"}, 1,
+                    "big.ico: image 1: 300 x 300, above the 256 on a side an entry states"},
+        RefusalCase{"HotspotOutsideItsImage", {"out.cur", "far.cur"}, 1,
+                    "far.cur: image 1: the hotspot 100,200 lies outside the image, 16 x 16"},
+        RefusalCase{"BitmapCutShort", {"out.ico", "a.png", "cut.ico"}, 1,
+                    "cut.ico: image 1: bitmap cut short: the file holds 528 of the 1128 bytes its header states"},
         RefusalCase{"SizeAboveTheLargest", {"out.ico", "a.png", "--sizes", "16,64"}, 2,
                     "a.png: --sizes 64 would enlarge the largest image, 48 x 48"},
         RefusalCase{"HotspotOutsideEveryImage", {"out.cur", "a.png", "--hotspot", "48,0"}, 2,
@@ -93,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HotspotOfAnIcon", {"out.ico", "a.png", "--hotspot", "1,1"}, 2,
                     "--hotspot is a cursor's: out.ico is an icon file"},
         RefusalCase{"OtherEnding", {"out.png", "a.png"}, 2, "pack writes .ico and .cur files: out.png ends in neither"},
+        RefusalCase{"EndingWithoutAName", {".ico", "a.png"}, 2,
+                    "pack writes .ico and .cur files: .ico has no name before its ending"},
+        RefusalCase{"EndingWithoutANameInAFolder", {"folder/.CUR", "a.png"}, 2,
+                    "pack writes .ico and .cur files: folder/.CUR has no name before its ending"},
         RefusalCase{"OutputIsAnInput", {"icon.ICO", "a.png", "icon.ICO"}, 2, "the output icon.ICO is the input icon.ICO"},
         RefusalCase{"NoImage", {"out.ico"}, 2, "pack needs an OUT and an IMAGE"},
         RefusalCase{"SizesNotNumbers", {"out.ico", "a.png", "--sizes", "16,,32"}, 2,
@@ -141,11 +158,11 @@ TEST(CliPack, StandardInputAndOutput)
     EXPECT_EQ(RunCli({"pack", "-", "a.png"}, folder.path(), terminal).status, 1);
 }
 
-// 256 entries naming one 4 MiB block: a gigabyte of file from four megabytes of input.
+// 256 entries naming one 4 MiB block (a 1024 x 1024 bitmap: its header's extent is what is
+// copied): a gigabyte of file from four megabytes of input.
 Bytes OneBlockNamed256Times()
 {
-    Bytes block = SolidDib(16, 32, {1, 2, 3});
-    block.resize(4u << 20);
+    const Bytes block = SolidDib(1024, 32, {1, 2, 3});
     constexpr size_t Count = 256, Directory = 6 + 16 * Count;
     Bytes file(Directory, 0);
     Put16(file, 2, 1);
@@ -175,6 +192,61 @@ TEST(CliPack, AFileOfManyTimesItsInputIsRefused)
     EXPECT_EQ(run.err, "brisvane-cli: many.ico: the file would be above 256 MiB\n");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"many.ico"});
 }
+
+// Hundreds of inputs of a 1024 x 1024 PNG of a few kilobytes, 4 MiB of pixels each: what they
+// cost is known from their headers, so each run either makes its file within a small address
+// space or is refused before any picture is decoded.
+struct ManyPicturesCase {
+    const char* name;
+    size_t inputs;
+    bool toSizes;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const ManyPicturesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CliPackMany : public ::testing::TestWithParam<ManyPicturesCase> {};
+
+TEST_P(CliPackMany, Bounded)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+#endif
+    const ManyPicturesCase& c = GetParam();
+    TestFolder folder;
+    WriteFile(folder / "huge.png", MakePng(1024, 1024, [](int, int) { return 0xFF204080u; }));
+    std::vector<std::string> args = Joined({"pack", "out.ico"}, ManyTimes("huge.png", c.inputs));
+    if (c.toSizes)
+        args.insert(args.end(), {"--sizes", "16"});
+    RunOptions limited;
+    limited.memoryLimit = 96u << 20;
+    const CliRun run = RunCli(args, folder.path(), limited);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 0) {
+        const Bytes written = ReadFile(folder / "out.ico");
+        ASSERT_GE(written.size(), 8u);
+        EXPECT_EQ(Get16(written, 4), 1u); // one image
+        EXPECT_EQ(written[6], 16);
+    } else {
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"huge.png"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliPackMany,
+    ::testing::Values(
+        ManyPicturesCase{"ThreeHundredToOneSize", 300, true, 0, ""},
+        ManyPicturesCase{"SixHundredToOneSize", 600, true, 0, ""},
+        ManyPicturesCase{"ThreeHundredAsGiven", 300, false, 2,
+                         "brisvane-cli: huge.png: 300 images, above the 256 a file holds\nTry 'brisvane-cli --help'.\n"},
+        ManyPicturesCase{"SixtyFiveAsGiven", 65, false, 1,
+                         "brisvane-cli: huge.png: the pictures would be above 256 MiB decoded\n"}),
+    [](const ::testing::TestParamInfo<ManyPicturesCase>& info) { return std::string(info.param.name); });
 
 TEST(CliPack, ReplacesAnEarlierFileWhole)
 {

@@ -1,5 +1,7 @@
 // pack: every input pixel comes back from the file it writes, stored images byte for byte, sizes
-// made by the thumbnails' area averaging, hotspots carried, scaled and clamped.
+// made by the thumbnails' area averaging, hotspots carried, scaled and clamped, entries stating
+// what each image is whatever its input stated.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "containers/CursorFile.h"
@@ -182,6 +184,106 @@ TEST(Pack, IconFileImagesKeepTheirBytesAndEntries)
     }
     EXPECT_EQ(back.cursor.group.images[2].entry[0], 24);
 }
+
+// What pack makes of an input that states something of its image that is not so: the first
+// entry written, or the refusal.
+std::string Outcome(const Bytes& input, DirectoryFileType type)
+{
+    PackOptions options;
+    options.type = type;
+    try {
+        const ReadBack back = Packed(Read(input), options);
+        const GroupImage& image = back.cursor.group.images.at(0);
+        std::string text = std::to_string(image.entry[0]) + " x " + std::to_string(image.entry[1]);
+        if (type == DirectoryFileType::Cursor)
+            text += ", hotspot " + std::to_string(HotspotOf(back, 0).x) + "," + std::to_string(HotspotOf(back, 0).y);
+        else
+            text += ", " + std::to_string(image.entry[2]) + " colours, " +
+                    std::to_string(image.entry[6] | image.entry[7] << 8) + " bits";
+        if (StoredAsPng(image))
+            return text + ", PNG";
+        return text + ", bitmap of " + std::to_string(Block(image).size()) + " bytes";
+    } catch (const PackRefusal& refusal) {
+        return std::string(refusal.Usage() ? "usage: " : "refused: ") + refusal.Input() + ": " + refusal.what();
+    }
+}
+
+struct LieCase {
+    const char* name;
+    std::function<Bytes()> input;
+    DirectoryFileType type;
+    std::string outcome;
+};
+
+void PrintTo(const LieCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PackLies : public ::testing::TestWithParam<LieCase> {};
+
+TEST_P(PackLies, StatedAsTheyAre)
+{
+    EXPECT_EQ(Outcome(GetParam().input(), GetParam().type), GetParam().outcome);
+}
+
+Bytes Bitmap16()
+{
+    return SolidDib(16, 32, {10, 20, 30}); // 40 + 1024 + 64 bytes
+}
+
+// A bitmap whose file ends `missing` bytes before it does.
+Bytes CutIco(size_t missing)
+{
+    Bytes ico = MakeIco({Entry(Bitmap16(), 1, 16, 16)});
+    ico.resize(ico.size() - missing);
+    return ico;
+}
+
+Bytes PointerWithHotspot(uint16_t x, uint16_t y)
+{
+    return MakeCur({{Bitmap16(), x, y, 1, 16, 16, 32}});
+}
+
+Bytes MasklessIco()
+{
+    DibPicture dib;
+    dib.width = dib.height = 16;
+    dib.bits = 32;
+    dib.pixel = [](int x, int) { return x < 8 ? 0u : 0xFF2060C0u; };
+    dib.maskStored = false;
+    return MakeIco({Entry(MakeDib(dib), 1, 16, 16)});
+}
+
+const auto Icon = DirectoryFileType::Icon;
+const auto Cursor = DirectoryFileType::Cursor;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackLies,
+    ::testing::Values(
+        LieCase{"EntryUnderstatesItsPng",
+                [] { return MakeIco({Entry(MakePngOfLayout(48, 48, {6, 8, false}), 1, 16, 16)}); }, Icon,
+                "48 x 48, 0 colours, 32 bits, PNG"},
+        LieCase{"EntryOverstatesItsBitmap", [] { return MakeIco({Entry(Bitmap16(), 1, 48, 48, 16, 8)}); }, Icon,
+                "16 x 16, 0 colours, 32 bits, bitmap of 1128 bytes"},
+        LieCase{"EntryStatesNoDepth", [] { return MakeIco({Entry(SolidDib(16, 4, {0, 0, 255}), 1, 16, 16, 0, 0)}); },
+                Icon, "16 x 16, 16 colours, 4 bits, bitmap of 296 bytes"},
+        LieCase{"HotspotOutsideItsImage", [] { return PointerWithHotspot(100, 200); }, Cursor,
+                "refused: in: image 1: the hotspot 100,200 lies outside the image, 16 x 16"},
+        LieCase{"HotspotOnItsLastPixel", [] { return PointerWithHotspot(15, 15); }, Cursor,
+                "16 x 16, hotspot 15,15, bitmap of 1128 bytes"},
+        LieCase{"HotspotOneBeyond", [] { return PointerWithHotspot(15, 16); }, Cursor,
+                "refused: in: image 1: the hotspot 15,16 lies outside the image, 16 x 16"},
+        LieCase{"BitmapCutInItsColours", [] { return CutIco(64 + 512); }, Icon,
+                "refused: in: image 1: bitmap cut short: the file holds 552 of the 1128 bytes its header states"},
+        LieCase{"BitmapWithoutItsMask", [] { return CutIco(64); }, Icon,
+                "16 x 16, 0 colours, 32 bits, bitmap of 1128 bytes"},
+        LieCase{"FaviconWithoutAMask", MasklessIco, Icon, "16 x 16, 0 colours, 32 bits, bitmap of 1128 bytes"},
+        LieCase{"PngAbove256InAnIcon",
+                [] { return MakeIco({Entry(MakePngOfLayout(300, 300, {6, 8, false}), 1, 0, 0)}); }, Icon,
+                "refused: in: image 1: 300 x 300, above the 256 on a side an entry states: give --sizes to make "
+                "smaller images of it"}),
+    [](const ::testing::TestParamInfo<LieCase>& info) { return std::string(info.param.name); });
 
 TEST(Pack, CursorsCarryTheirHotspots)
 {

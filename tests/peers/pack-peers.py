@@ -6,6 +6,7 @@ colour); file(1) names an icon or cursor resource. Exits 77 (skipped) when a pee
 Usage: pack-peers.py BRISVANE_CLI"""
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -159,6 +160,37 @@ with tempfile.TemporaryDirectory() as work:
     with Image.open(path("pointer.cur")) as opened:
         opened.load()
         check("Pillow opens the cursor", opened.size in {(32, 32), (48, 48), (256, 256)}, opened.size)
+
+    # Inputs whose entries state what their images are not: a 16 x 16 entry over a 48 x 48 PNG,
+    # a favicon's 16 x 16 bitmap stored without its mask. pack states each image as it is and
+    # writes the mask clear: icotool lists and extracts every image, and reads the entries as
+    # written.
+    def icon_file(blocks):
+        directory = struct.pack("<HHH", 0, 1, len(blocks))
+        offset = 6 + 16 * len(blocks)
+        for width, block in blocks:
+            directory += struct.pack("<BBBBHHII", width, width, 0, 0, 1, 32, len(block), offset)
+            offset += len(block)
+        return directory + b"".join(block for _, block in blocks)
+
+    with open(path("rgb48.png"), "rb") as png:
+        lying = icon_file([(16, png.read())])
+    maskless = struct.pack("<IiiHHIIiiII", 40, 16, 32, 1, 32, 0, 0, 0, 0, 0, 0) + bytes([0x20, 0x40, 0x80, 0xFF]) * 256
+    with open(path("lying.ico"), "wb") as out:
+        out.write(lying)
+    with open(path("favicon.ico"), "wb") as out:
+        out.write(icon_file([(16, maskless)]))
+    run(cli, "pack", path("mended.ico"), path("lying.ico"), path("favicon.ico"))
+    listed = [line for line in run("icotool", "-l", path("mended.ico")).split("\n") if line]
+    check("icotool lists the mended images", len(listed) == 2 and "--width=48 --height=48" in listed[0] and
+          "--width=16 --height=16" in listed[1], listed)
+    with open(path("mended.ico"), "rb") as mended:
+        entries = mended.read(6 + 32)[6:]
+    check("entries state the images' own sizes", (entries[0], entries[1], entries[16], entries[17]) == (48, 48, 16, 16),
+          entries.hex())
+    os.mkdir(path("extracted"))
+    run("icotool", "-x", "-o", path("extracted"), path("mended.ico"))
+    check("icotool extracts every image", len(os.listdir(path("extracted"))) == 2, os.listdir(path("extracted")))
 
 for failure in failures:
     print(failure)
