@@ -115,16 +115,16 @@ QImage IconPicture(const IconImage& image, QColor background)
     return picture;
 }
 
-QImage BitmapPicture(const TBitmapBuffer& buffer)
+QImage BitmapPicture(const BitmapCanvas& buffer)
 {
-    QImage picture(TBitmapBuffer::Width, TBitmapBuffer::Height, QImage::Format_Indexed8);
+    QImage picture(BitmapCanvas::Width, BitmapCanvas::Height, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (const Rgb& colour : BitmapColorTable)
         table.push_back(qRgb(colour.red, colour.green, colour.blue));
     picture.setColorTable(table);
-    for (int y = 0; y < TBitmapBuffer::Height; ++y) {
+    for (int y = 0; y < BitmapCanvas::Height; ++y) {
         uchar* row = picture.scanLine(y);
-        for (int x = 0; x < TBitmapBuffer::Width; ++x)
+        for (int x = 0; x < BitmapCanvas::Width; ++x)
             row[x] = buffer.Pixel(x, y);
     }
     return picture;

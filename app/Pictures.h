@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "bitmaps/TBitmapBuffer.h"
+#include "bitmaps/BitmapCanvas.h"
 #include "images/IconImage.h"
 
 namespace brisvane::app {
@@ -33,6 +33,6 @@ QImage LogoPicture();
 QImage IconPicture(const IconImage& image, QColor background);
 
 // The bitmap buffer as the bitmap preview shows it: its 32 x 32 pixels through the fixed table.
-QImage BitmapPicture(const TBitmapBuffer& buffer);
+QImage BitmapPicture(const BitmapCanvas& buffer);
 
 } // namespace brisvane::app

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FramePacer.h"
-#include "bitmaps/TBitmapBuffer.h"
+#include "bitmaps/BitmapCanvas.h"
 #include "containers/IconSource.h"
 #include "icons/IconPreview.h"
 #include "icons/TPicture.h"
@@ -114,7 +114,7 @@ public:
     // Image1's picture: the icon preview, and the buffer every extracted icon is saved from.
     IconPreview& Image1Picture() { return image1Picture_; }
     // Image2's picture holds the bitmap buffer from start to end; conversions draw into it.
-    TBitmapBuffer& BitmapBuffer() { return *bitmapBuffer_; }
+    BitmapCanvas& BitmapBuffer() { return *bitmapBuffer_; }
 
     // The handlers.
     void FormShow();
@@ -181,7 +181,7 @@ private:
     IconSource iconSource_;
     IconPreview image1Picture_;
     TPicture image2Picture_;
-    TBitmapBuffer* bitmapBuffer_; // owned by image2Picture_
+    BitmapCanvas* bitmapBuffer_; // owned by image2Picture_
     std::string openDialog2FileName_; // the name of the last icon file chosen, without its folder
     bool shownBefore_ = false;
     bool trayAvailable_ = false;

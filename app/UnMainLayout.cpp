@@ -95,7 +95,7 @@ TFrmMain::TFrmMain(const FormServices& services, QWidget* parent)
     setWindowTitle(QString::fromUtf8(FormCaption));
     setWindowIcon(ProgramIcon());
     image1Picture_.Icon().SetImage(PlaceholderIcon());
-    auto bitmapBuffer = std::make_unique<TBitmapBuffer>();
+    auto bitmapBuffer = std::make_unique<BitmapCanvas>();
     bitmapBuffer_ = bitmapBuffer.get();
     image2Picture_.Assign(std::move(bitmapBuffer));
 

@@ -35,16 +35,16 @@ std::string Text(const QRect& r)
            std::to_string(r.height());
 }
 
-TBitmapBuffer Rendered(const std::string& icon)
+BitmapCanvas Rendered(const std::string& icon)
 {
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
     return buffer;
 }
 
 QImage WhitePicture()
 {
-    TBitmapBuffer white;
+    BitmapCanvas white;
     white.Fill(255);
     return BitmapPicture(white);
 }
@@ -70,7 +70,7 @@ TEST_F(Conversion, SavesTheRenderedIconUnderTheNameTheDialogReturns)
     for (const Case& c : cases) {
         const std::string icon = root / "icons/" + c.icon;
         WriteFile(icon, SolidIco(c.colour));
-        const TBitmapBuffer expected = Rendered(icon);
+        const BitmapCanvas expected = Rendered(icon);
         dialogs.Choose(icon);
         dialogs.SaveAsAfter([&] { EXPECT_EQ(w.Image2->Picture(), BitmapPicture(expected)) << c.icon; },
                             out + "/" + c.savedAs);
@@ -133,7 +133,7 @@ TEST_F(Conversion, CancelOfEitherDialogStopsThere)
     w.StaticText2->SetPath(out);
     const std::string source = w.StaticText1->Path();
     const QImage placeholder = w.Image2->Picture();
-    EXPECT_EQ(placeholder, BitmapPicture(TBitmapBuffer()));
+    EXPECT_EQ(placeholder, BitmapPicture(BitmapCanvas()));
 
     dialogs.Cancel();
     w.N12Click();

@@ -13,7 +13,7 @@
 #include "WindowFixture.h"
 #include "app/Controls.h"
 #include "containers/IconSource.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 
@@ -37,7 +37,7 @@ QEvent* Wheel(int angle)
 fixtures::Bytes ExpectedIconFile(const std::string& path, int index, const std::string& scratch)
 {
     IconSource source;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(source.Icon(path, index));
     icon.SaveIconFile(scratch);
     return fixtures::ReadFile(scratch);

@@ -15,7 +15,7 @@
 #include "app/Controls.h"
 #include "app/Pictures.h"
 #include "containers/IconSource.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "jobs/TreeConversion.h"
 #include "platform/ScreenCursor.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -42,7 +42,7 @@ Bytes SolidIco(Rgb colour)
 Bytes ExpectedIconFile(const std::string& path, int index, const std::string& scratch)
 {
     IconSource source;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(source.Icon(path, index));
     icon.SaveIconFile(scratch);
     const Bytes bytes = ReadFile(scratch);
@@ -50,9 +50,9 @@ Bytes ExpectedIconFile(const std::string& path, int index, const std::string& sc
     return bytes;
 }
 
-TBitmapBuffer Rendered(const std::string& icon)
+BitmapCanvas Rendered(const std::string& icon)
 {
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
     return buffer;
 }
@@ -342,7 +342,7 @@ TEST_F(TreeCommands, ABrokenIconEndsTheConversionWithItsMessage)
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Icon image is not valid."));
     EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string() + "/d1/broken.ico");
     // The failed rendering left the buffer white, and the preview shows it.
-    TBitmapBuffer white;
+    BitmapCanvas white;
     white.Fill(255);
     EXPECT_EQ(w.Image2->Picture(), BitmapPicture(white));
     EXPECT_EQ(w.ProgressBar1->value(), 7);
