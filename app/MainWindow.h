@@ -76,8 +76,9 @@ public:
     QGroupBox* bitmapPreviewFrame;
     PictureView* bitmapPreview; // shows the bitmap canvas: SetPicture with its 32 x 32 picture
     QScrollBar* iconScrollBar;  // steps through the icons of the source file
-    QPushButton* startTreeExtractionButton; // never shown: the folder chooser clicks it to run the folder-tree extraction
-    QPushButton* startTreeConversionButton; // never shown: the folder chooser clicks it to run the folder-tree conversion
+    // Never shown: the folder chooser clicks them to run the folder-tree extraction and conversion.
+    QPushButton* startTreeExtractionButton;
+    QPushButton* startTreeConversionButton;
     DockPanel* logoPanel;
     PictureView* logo;
     HiddenFolderQueue* folderQueue; // never shown: the folder walks' queue, one folder a line

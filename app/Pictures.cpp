@@ -115,7 +115,7 @@ QImage IconPicture(const IconImage& image, QColor background)
     return picture;
 }
 
-QImage BitmapPicture(const BitmapCanvas& buffer)
+QImage BitmapPicture(const BitmapCanvas& canvas)
 {
     QImage picture(BitmapCanvas::Width, BitmapCanvas::Height, QImage::Format_Indexed8);
     QList<QRgb> table;
@@ -125,7 +125,7 @@ QImage BitmapPicture(const BitmapCanvas& buffer)
     for (int y = 0; y < BitmapCanvas::Height; ++y) {
         uchar* row = picture.scanLine(y);
         for (int x = 0; x < BitmapCanvas::Width; ++x)
-            row[x] = buffer.Pixel(x, y);
+            row[x] = canvas.Pixel(x, y);
     }
     return picture;
 }

@@ -3,8 +3,8 @@
 // question, as a person would, then ends the process the moment the walk has given the window
 // back. The walk's own time, from Yes to the end, goes to standard error ("walk_ms N"). It finds
 // the window, the command and the button by what a person sees (the window class, the caption,
-// the default button), never by object names, so the same probe times any build, old or new. With WALK_PROBE_STAY set the window
-// stays open after the walk, for a look at what it shows.
+// the default button), never by object names, so the same probe times any build, old or new.
+// With WALK_PROBE_STAY set the window stays open after the walk, for a look at what it shows.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>

@@ -37,9 +37,9 @@ std::string Text(const QRect& r)
 
 BitmapCanvas Rendered(const std::string& icon)
 {
-    BitmapCanvas buffer;
-    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
-    return buffer;
+    BitmapCanvas canvas;
+    RenderIconFile(canvas, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    return canvas;
 }
 
 QImage WhitePicture()

@@ -309,7 +309,8 @@ TEST_F(Window, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
         EXPECT_EQ(triggered, 1) << c.item->objectName().toStdString();
     }
     QDesktopServices::unsetUrlHandler("https");
-    // The help box came through helpButton; the open dialogs through extractOneFileButton and 3.
+    // The help box came through helpButton; the open dialogs through extractOneFileButton and
+    // convertOneFileButton.
     EXPECT_EQ(dialogs.requests.size(), 2u);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Message);
@@ -329,7 +330,8 @@ TEST_F(Window, ToolbarButtonsGreyWithTheirMenuItemsAndKeepPictures)
         EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), glyph) << name;
         item->setEnabled(true);
         EXPECT_TRUE(button->isEnabled()) << name;
-        // The picture is the button's alone: exitAction on the menu bar would show it instead of its caption.
+        // The picture is the button's alone: exitAction on the menu bar would show it instead of
+        // its caption.
         EXPECT_TRUE(item->icon().isNull()) << name;
     }
 }

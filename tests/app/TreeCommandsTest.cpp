@@ -52,9 +52,9 @@ Bytes ExpectedIconFile(const std::string& path, int index, const std::string& sc
 
 BitmapCanvas Rendered(const std::string& icon)
 {
-    BitmapCanvas buffer;
-    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
-    return buffer;
+    BitmapCanvas canvas;
+    RenderIconFile(canvas, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    return canvas;
 }
 
 // Of two names in one folder, the one the file system lists later.
@@ -341,7 +341,7 @@ TEST_F(TreeCommands, ABrokenIconEndsTheConversionWithItsMessage)
     EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Brisvane V2.3"));
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Icon image is not valid."));
     EXPECT_EQ(w.sourcePathField->Path(), fs::canonical(src).string() + "/d1/broken.ico");
-    // The failed rendering left the buffer white, and the preview shows it.
+    // The failed rendering left the canvas white, and the preview shows it.
     BitmapCanvas white;
     white.Fill(255);
     EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(white));
