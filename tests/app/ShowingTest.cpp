@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::SystemFolders;
-using PathFieldsReset = WindowTest;
+using Showing = WindowTest;
 
-TEST_F(PathFieldsReset, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
+TEST_F(Showing, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
 {
     fs::create_directories(root / "WINDOWS/System32");
     fs::create_directory_symlink("WINDOWS", root / "windows");
@@ -41,7 +41,7 @@ TEST_F(PathFieldsReset, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesI
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(PathFieldsReset, OutputFieldIsTheProgramsIconFolderMadeWhenMissing)
+TEST_F(Showing, OutputFieldIsTheProgramsIconFolderMadeWhenMissing)
 {
     fs::create_directories(root / "sys");
     fs::create_directories(root / "Other Tools");
@@ -56,7 +56,7 @@ TEST_F(PathFieldsReset, OutputFieldIsTheProgramsIconFolderMadeWhenMissing)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(PathFieldsReset, ExistingIconFolderOrFileIsLeftAsItIs)
+TEST_F(Showing, ExistingIconFolderOrFileIsLeftAsItIs)
 {
     fs::create_directories(root / "sys");
     fs::create_directories(root / "a/icon");
@@ -77,7 +77,7 @@ TEST_F(PathFieldsReset, ExistingIconFolderOrFileIsLeftAsItIs)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(PathFieldsReset, AFolderThatCannotBeMadeIsIgnored)
+TEST_F(Showing, AFolderThatCannotBeMadeIsIgnored)
 {
     fs::create_directories(root / "sys");
     fixtures::WriteFile(root / "file", {});
@@ -88,7 +88,7 @@ TEST_F(PathFieldsReset, AFolderThatCannotBeMadeIsIgnored)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(PathFieldsReset, EveryShowingResetsBothFieldsButARestoreDoesNot)
+TEST_F(Showing, EveryShowingResetsBothFieldsButARestoreDoesNot)
 {
     MainWindow& w = OpenWindow();
     const std::string source = w.sourcePathField->Path(), output = w.outputFolderField->Path();
