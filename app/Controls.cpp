@@ -9,7 +9,7 @@
 
 namespace brisvane::app {
 
-TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
+PathField::PathField(QWidget* parent) : QLabel(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -17,7 +17,7 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
-void TStaticText::SetPath(const std::string& path)
+void PathField::SetPath(const std::string& path)
 {
     path_ = path;
     const QString shown = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
@@ -28,15 +28,15 @@ void TStaticText::SetPath(const std::string& path)
                    : shown);
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
 
-void TImage::SetPicture(const QImage& picture)
+void PictureView::SetPicture(const QImage& picture)
 {
     picture_ = picture;
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void PictureView::paintEvent(QPaintEvent*)
 {
     if (picture_.isNull())
         return;
@@ -44,21 +44,21 @@ void TImage::paintEvent(QPaintEvent*)
     painter.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
 }
 
-void TImage::contextMenuEvent(QContextMenuEvent* event)
+void PictureView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!popupMenu_)
         return QWidget::contextMenuEvent(event);
     popupMenu_->popup(event->globalPos());
 }
 
-TSpeedButton::TSpeedButton(QAction* command, const QIcon& glyph, QWidget* parent)
+ToolbarButton::ToolbarButton(QAction* command, const QIcon& glyph, QWidget* parent)
     : QToolButton(parent), glyph_(glyph)
 {
     setDefaultAction(command);
     setIcon(glyph_);
 }
 
-void TSpeedButton::actionEvent(QActionEvent* event)
+void ToolbarButton::actionEvent(QActionEvent* event)
 {
     // Qt copies the whole action onto the button again on every change, picture included.
     QToolButton::actionEvent(event);
@@ -66,15 +66,15 @@ void TSpeedButton::actionEvent(QActionEvent* event)
         setIcon(glyph_);
 }
 
-TAlignPanel::TAlignPanel(QWidget* parent) : QFrame(parent) {}
+DockPanel::DockPanel(QWidget* parent) : QFrame(parent) {}
 
-void TAlignPanel::AlignChild(QWidget* child, Align align)
+void DockPanel::AlignChild(QWidget* child, Align align)
 {
     aligned_.emplace_back(child, align);
     resizeEvent(nullptr);
 }
 
-void TAlignPanel::resizeEvent(QResizeEvent*)
+void DockPanel::resizeEvent(QResizeEvent*)
 {
     QRect room = contentsRect();
     for (const Align align : {Align::Top, Align::Bottom, Align::Left, Align::Client}) {
@@ -102,9 +102,9 @@ void TAlignPanel::resizeEvent(QResizeEvent*)
     }
 }
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {}
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {}
 
-QLabel* TStatusBar::AddPanel(const QString& text, int width)
+QLabel* StatusBar::AddPanel(const QString& text, int width)
 {
     auto* panel = new QLabel(text, this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -115,12 +115,12 @@ QLabel* TStatusBar::AddPanel(const QString& text, int width)
     return panel;
 }
 
-void TStatusBar::resizeEvent(QResizeEvent*)
+void StatusBar::resizeEvent(QResizeEvent*)
 {
     Arrange();
 }
 
-void TStatusBar::Arrange()
+void StatusBar::Arrange()
 {
     int left = 0;
     for (const auto& [panel, panelWidth] : panels_) {
@@ -131,7 +131,7 @@ void TStatusBar::Arrange()
     }
 }
 
-void TScrollBar::keyPressEvent(QKeyEvent* event)
+void HorizontalScrollBar::keyPressEvent(QKeyEvent* event)
 {
     // Qt's scroll bars invert their controls so that the wheel scrolls the natural way, and on a
     // horizontal bar that turns Left and Right round as well. Only those two are put back here.

@@ -1,5 +1,6 @@
 #pragma once
-// The few controls the window needs that Qt has no exact match for.
+// The few controls the window needs that Qt has no exact match for; each class says what it adds
+// to the Qt class it stands on. Everything else in the window is a plain Qt control.
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -16,12 +17,12 @@ class QMenu;
 
 namespace brisvane::app {
 
-// A static text with a single border whose text is a path. The path is kept as bytes beside the
-// text, so a name that is not valid UTF-8 still reaches the commands whole. Its tooltip shows the
-// whole path, which the field cuts at its width.
-class TStaticText : public QLabel {
+// Adds to QLabel: a path kept as bytes beside the text it shows, and the whole path as its tooltip.
+// A bordered field; a name that is not valid UTF-8 still reaches the commands whole, and the
+// tooltip shows what the field cuts at its width.
+class PathField : public QLabel {
 public:
-    explicit TStaticText(QWidget* parent);
+    explicit PathField(QWidget* parent);
     void SetPath(const std::string& path);
     const std::string& Path() const { return path_; }
 
@@ -29,10 +30,10 @@ private:
     std::string path_;
 };
 
-// An image control: one picture drawn unscaled and centred, and a popup menu on a right click.
-class TImage : public QWidget {
+// Adds to QWidget: one picture drawn unscaled and centred, and a popup menu on a right click.
+class PictureView : public QWidget {
 public:
-    explicit TImage(QWidget* parent);
+    explicit PictureView(QWidget* parent);
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
@@ -46,12 +47,13 @@ private:
     QMenu* popupMenu_ = nullptr;
 };
 
+// Adds to QToolButton: a picture of its own that survives every change of its action.
 // A flat toolbar button that is its menu item's own action: a click triggers the item, and the
 // button greys with it and shows its tooltip. The picture stays the button's: on the action it
 // would show in the menu too, and a menu-bar item with a picture loses its caption.
-class TSpeedButton : public QToolButton {
+class ToolbarButton : public QToolButton {
 public:
-    TSpeedButton(QAction* command, const QIcon& glyph, QWidget* parent);
+    ToolbarButton(QAction* command, const QIcon& glyph, QWidget* parent);
 
 protected:
     void actionEvent(QActionEvent* event) override;
@@ -60,21 +62,21 @@ private:
     QIcon glyph_;
 };
 
-// A horizontal scroll bar whose arrow keys step the way they point, as the wheel already does.
-class TScrollBar : public QScrollBar {
+// Adds to QScrollBar: on a horizontal bar the arrow keys step the way they point, as the wheel does.
+class HorizontalScrollBar : public QScrollBar {
 public:
-    explicit TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
+    explicit HorizontalScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A panel whose children may be aligned to its top, bottom or left edge or fill what is left,
+// Adds to QFrame: children docked to its top, bottom or left edge or filling what is left,
 // taken in that order, inside its bevel; the others keep their place and size.
-class TAlignPanel : public QFrame {
+class DockPanel : public QFrame {
 public:
     enum class Align { Top, Bottom, Left, Client };
-    explicit TAlignPanel(QWidget* parent);
+    explicit DockPanel(QWidget* parent);
     void AlignChild(QWidget* child, Align align);
 
 protected:
@@ -84,18 +86,19 @@ private:
     std::vector<std::pair<QWidget*, Align>> aligned_;
 };
 
-// A memo that is never shown: its lines are a list of paths, kept as bytes, without word wrap.
-class TMemo : public QWidget {
+// Adds to QWidget: the folder walks' queue, paths kept as bytes, which no Qt text control holds.
+// Never shown; one path a line, never wrapped.
+class HiddenFolderQueue : public QWidget {
 public:
-    explicit TMemo(QWidget* parent) : QWidget(parent) {}
-    FolderQueue Lines; // the folder queue of the walk
+    explicit HiddenFolderQueue(QWidget* parent) : QWidget(parent) {}
+    FolderQueue lines; // the folder queue of the walk
     bool WordWrap() const { return false; }
 };
 
-// A status bar of sunken panels: fixed widths, the last one takes the rest.
-class TStatusBar : public QWidget {
+// Adds to QWidget: sunken panels of fixed widths, the last taking the rest, as QStatusBar does not.
+class StatusBar : public QWidget {
 public:
-    explicit TStatusBar(QWidget* parent);
+    explicit StatusBar(QWidget* parent);
     QLabel* AddPanel(const QString& text, int width); // width 0: the rest
     QLabel* Panel(int index) const { return panels_.at(static_cast<size_t>(index)).first; }
 

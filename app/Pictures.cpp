@@ -115,17 +115,17 @@ QImage IconPicture(const IconImage& image, QColor background)
     return picture;
 }
 
-QImage BitmapPicture(const TBitmapBuffer& buffer)
+QImage BitmapPicture(const BitmapCanvas& canvas)
 {
-    QImage picture(TBitmapBuffer::Width, TBitmapBuffer::Height, QImage::Format_Indexed8);
+    QImage picture(BitmapCanvas::Width, BitmapCanvas::Height, QImage::Format_Indexed8);
     QList<QRgb> table;
     for (const Rgb& colour : BitmapColorTable)
         table.push_back(qRgb(colour.red, colour.green, colour.blue));
     picture.setColorTable(table);
-    for (int y = 0; y < TBitmapBuffer::Height; ++y) {
+    for (int y = 0; y < BitmapCanvas::Height; ++y) {
         uchar* row = picture.scanLine(y);
-        for (int x = 0; x < TBitmapBuffer::Width; ++x)
-            row[x] = buffer.Pixel(x, y);
+        for (int x = 0; x < BitmapCanvas::Width; ++x)
+            row[x] = canvas.Pixel(x, y);
     }
     return picture;
 }

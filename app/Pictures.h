@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "bitmaps/TBitmapBuffer.h"
+#include "bitmaps/BitmapCanvas.h"
 #include "images/IconImage.h"
 
 namespace brisvane::app {
@@ -32,7 +32,7 @@ QImage LogoPicture();
 // is blended. An image without colour pixels draws nothing (a null picture).
 QImage IconPicture(const IconImage& image, QColor background);
 
-// The bitmap buffer as the bitmap preview shows it: its 32 x 32 pixels through the fixed table.
-QImage BitmapPicture(const TBitmapBuffer& buffer);
+// The bitmap canvas as the bitmap preview shows it: its 32 x 32 pixels through the fixed table.
+QImage BitmapPicture(const BitmapCanvas& canvas);
 
 } // namespace brisvane::app

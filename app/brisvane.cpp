@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "Application.h"
-#include "UnMain.h"
+#include "MainWindow.h"
+#include "OpenWith.h"
 #include "platform/Display.h"
 #include "platform/FileDialogs.h"
 #include "platform/FontWarmUp.h"
@@ -55,12 +56,12 @@ int main(int argc, char** argv)
     platform::QtFileDialogs qtDialogs;
     app::OpenWithDialogs dialogs(qtDialogs);
     platform::QtMessageBoxes boxes;
-    app::TFrmMain FrmMain({dialogs, boxes, platform::SystemFolders::OfThisProgram()});
+    app::MainWindow window({dialogs, boxes, platform::SystemFolders::OfThisProgram()});
 
-    FrmMain.show();
+    window.show();
     if (file)
-        dialogs.OpenWhenShown(FrmMain, *file);
-    auto* handed = new app::HandedFiles(FrmMain, dialogs); // the window's
+        dialogs.OpenWhenShown(window, *file);
+    auto* handed = new app::HandedFiles(window, dialogs); // the window's
     channel.OnRequest = [handed](const std::string& handedFile) { handed->Add(handedFile); };
     return application.exec();
 }

@@ -1,9 +1,10 @@
 // Loaded into an unchanged brisvane with LD_PRELOAD: once the window is shown it chooses
 // 搜索整个目录, presses OK in the folder chooser (which opens in the system folder) and Yes in the
 // question, as a person would, then ends the process the moment the walk has given the window
-// back. The walk's own time, from Yes to the end, goes to standard error ("walk_ms N"), so the
-// same probe times any build of the program, old or new. With WALK_PROBE_STAY set the window
-// stays open after the walk, for a look at what it shows.
+// back. The walk's own time, from Yes to the end, goes to standard error ("walk_ms N"). It finds
+// the window, the command and the button by what a person sees (the window class, the caption,
+// the default button), never by object names, so the same probe times any build, old or new.
+// With WALK_PROBE_STAY set the window stays open after the walk, for a look at what it shows.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -41,25 +42,43 @@ void When(std::function<QWidget*()> ready, std::function<void(QWidget*)> act)
 QWidget* ShownMainWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("FrmMain") && widget->isVisible())
+        if (widget->inherits("QMainWindow") && widget->isVisible())
             return widget;
     return nullptr;
 }
 
-QWidget* ModalChild(const char* className, const char* childName)
+QWidget* Modal(const char* className)
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->inherits(className))
+    return modal && modal->inherits(className) ? modal : nullptr;
+}
+
+// The folder chooser's OK, its default button.
+QWidget* ChooserOk()
+{
+    QWidget* chooser = Modal("QDialog");
+    if (!chooser || chooser->inherits("QMessageBox"))
         return nullptr;
-    return childName ? modal->findChild<QPushButton*>(QLatin1String(childName)) : modal;
+    for (QPushButton* button : chooser->findChildren<QPushButton*>())
+        if (button->isDefault())
+            return button;
+    return nullptr;
+}
+
+QAction* ActionCaptioned(QWidget* window, const char* caption)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == QString::fromUtf8(caption))
+            return action;
+    return nullptr;
 }
 
 void Drive()
 {
     When(ShownMainWindow, [](QWidget* window) {
-        When([] { return ModalChild("QDialog", "BitBtn1"); },
+        When(ChooserOk,
              [](QWidget* ok) {
-                 When([] { return ModalChild("QMessageBox", nullptr); },
+                 When([] { return Modal("QMessageBox"); },
                       [](QWidget* box) {
                           auto* question = static_cast<QMessageBox*>(box);
                           for (QAbstractButton* button : question->buttons())
@@ -71,7 +90,7 @@ void Drive()
                       });
                  static_cast<QPushButton*>(ok)->click();
              });
-        window->findChild<QAction*>(QStringLiteral("N9"))->trigger();
+        ActionCaptioned(window, "搜索整个目录(&S)")->trigger();
         // The command has run to its end, the walk included.
         const auto ms = std::chrono::duration<double, std::milli>(Clock::now() - walkStarted).count();
         std::fprintf(stderr, "walk_ms %.1f\n", ms);

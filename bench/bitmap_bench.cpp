@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "bitmaps/RenderIconFile.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ void BM_LoadRenderSave(benchmark::State& state)
             image.SetPixel(x, y, {static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), 128});
             image.SetMaskBit(x, y, x + y < 8);
         }
-    brisvane::TIcon writer;
+    brisvane::DrawableIcon writer;
     writer.SetImage(image);
     writer.SaveIconFile(icon);
 
-    brisvane::TBitmapBuffer buffer;
+    brisvane::BitmapCanvas buffer;
     const bool save = state.range(0) != 0;
     for (auto _ : state) {
         brisvane::RenderIconFile(buffer, icon, 61, 41);

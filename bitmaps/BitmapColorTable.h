@@ -1,5 +1,5 @@
 #pragma once
-// The fixed 256-entry colour table of the bitmap buffer and of every bitmap file written, and the
+// The fixed 256-entry colour table of the bitmap canvas and of every bitmap file written, and the
 // rule that reduces a colour to one of its entries.
 #include <array>
 #include <cstdint>

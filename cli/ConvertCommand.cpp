@@ -25,7 +25,7 @@ int Convert(const CommandLine& line, FailureSubject& subject)
     if (RefuseOutputOverInput(output, icon))
         return ExitUsage;
 
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     subject.Name(icon);
     std::unique_ptr<StreamInput> stream;
     const auto readPath = ReadPathOf(icon, stream);

@@ -12,7 +12,7 @@ namespace {
 
 // What one worker keeps from file to file.
 struct Converter {
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     TreeConversionState state;
 };
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // refused at load
     try {
         const brisvane::DecodedIcon icon = brisvane::DecodeIconFile(bytes);
-        brisvane::TBitmapBuffer buffer;
+        brisvane::BitmapCanvas buffer;
         buffer.Fill(255);
         brisvane::DrawIconImage(buffer, icon.image, icon.width ? icon.width : 32, icon.height ? icon.height : 32);
         brisvane::Rect frame{0, 0, 61, 41};

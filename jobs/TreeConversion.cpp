@@ -13,7 +13,7 @@ std::string BitmapNameFor(const std::string& iconName)
     return (dot == std::string::npos ? iconName + "." : iconName.substr(0, dot + 1)) + "bmp";
 }
 
-TreeConversionResult ConvertTreeFile(TBitmapBuffer& buffer, TreeConversionState& state,
+TreeConversionResult ConvertTreeFile(BitmapCanvas& buffer, TreeConversionState& state,
                                      const std::string& currentDir, const SearchRec& entry,
                                      const std::string& outputFolder, int previewWidth, int previewHeight,
                                      const TreeConversionHooks& hooks)

@@ -35,7 +35,7 @@ enum class TreeConversionResult { Skipped, Saved, SaveFailed };
 
 // Handles one file entry: only "ico" after lowering, and more than 0 bytes. A rendering that
 // fails throws (ending the walk); a save that fails is handed to hooks.saveFailed.
-TreeConversionResult ConvertTreeFile(TBitmapBuffer& buffer, TreeConversionState& state,
+TreeConversionResult ConvertTreeFile(BitmapCanvas& buffer, TreeConversionState& state,
                                      const std::string& currentDir, const SearchRec& entry,
                                      const std::string& outputFolder, int previewWidth, int previewHeight,
                                      const TreeConversionHooks& hooks);

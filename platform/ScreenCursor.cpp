@@ -6,22 +6,22 @@
 namespace brisvane::platform {
 
 namespace {
-TCursor current = crDefault;
+CursorShape current = CursorShape::Normal;
 }
 
-void SetScreenCursor(TCursor cursor)
+void SetScreenCursor(CursorShape shape)
 {
-    if (cursor == current)
+    if (shape == current)
         return;
-    // One override at most, so a change back to the default always removes it.
-    if (cursor == crDefault)
+    // One override at most, so a change back to the normal cursor always removes it.
+    if (shape == CursorShape::Normal)
         QGuiApplication::restoreOverrideCursor();
-    else if (current == crDefault)
+    else if (current == CursorShape::Normal)
         QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    current = cursor;
+    current = shape;
 }
 
-TCursor ScreenCursor()
+CursorShape ScreenCursor()
 {
     return current;
 }

@@ -3,12 +3,12 @@
 
 namespace brisvane::platform {
 
-enum TCursor : int {
-    crDefault = 0,
-    crAppStart = -19, // the arrow with the busy sign: working, but the desktop stays usable
+enum class CursorShape {
+    Normal,
+    Busy, // the arrow with the busy sign: working, but the desktop stays usable
 };
 
-void SetScreenCursor(TCursor cursor);
-TCursor ScreenCursor();
+void SetScreenCursor(CursorShape shape);
+CursorShape ScreenCursor();
 
 } // namespace brisvane::platform

@@ -16,7 +16,7 @@ bool Busy()
 
 } // namespace
 
-TantTaskbarIcon::TantTaskbarIcon(const QIcon& icon, const QString& hint, QMenu* popupMenu, QWidget* foreground)
+TrayIcon::TrayIcon(const QIcon& icon, const QString& hint, QMenu* popupMenu, QWidget* foreground)
     : popupMenu_(popupMenu), foreground_(foreground)
 {
     tray_.setIcon(icon);
@@ -35,12 +35,12 @@ TantTaskbarIcon::TantTaskbarIcon(const QIcon& icon, const QString& hint, QMenu* 
     CheckAvailability();
 }
 
-TantTaskbarIcon::~TantTaskbarIcon()
+TrayIcon::~TrayIcon()
 {
     tray_.hide();
 }
 
-void TantTaskbarIcon::Activated(QSystemTrayIcon::ActivationReason reason)
+void TrayIcon::Activated(QSystemTrayIcon::ActivationReason reason)
 {
     // Qt reports the first click of a double click as a click of its own; the double click
     // itself adds nothing. The right button's menu is Qt's to show.
@@ -54,7 +54,7 @@ void TantTaskbarIcon::Activated(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-void TantTaskbarIcon::CheckAvailability()
+void TrayIcon::CheckAvailability()
 {
     const bool available = isAvailable_();
     if (available)
@@ -66,7 +66,7 @@ void TantTaskbarIcon::CheckAvailability()
         OnAvailabilityChanged(available);
 }
 
-void TantTaskbarIcon::SetAvailabilityCheck(std::function<bool()> isAvailable)
+void TrayIcon::SetAvailabilityCheck(std::function<bool()> isAvailable)
 {
     isAvailable_ = std::move(isAvailable);
     CheckAvailability();

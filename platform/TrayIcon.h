@@ -13,13 +13,13 @@ class QWidget;
 
 namespace brisvane::platform {
 
-class TantTaskbarIcon : public QObject {
+class TrayIcon : public QObject {
 public:
     static constexpr int HintLimit = 63; // the hint keeps at most this many characters
 
     // `foreground` is brought to the front after every click on the icon.
-    TantTaskbarIcon(const QIcon& icon, const QString& hint, QMenu* popupMenu, QWidget* foreground);
-    ~TantTaskbarIcon() override;
+    TrayIcon(const QIcon& icon, const QString& hint, QMenu* popupMenu, QWidget* foreground);
+    ~TrayIcon() override;
 
     std::function<void()> OnClick;
     std::function<void(bool available)> OnAvailabilityChanged;

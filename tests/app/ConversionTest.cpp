@@ -35,16 +35,16 @@ std::string Text(const QRect& r)
            std::to_string(r.height());
 }
 
-TBitmapBuffer Rendered(const std::string& icon)
+BitmapCanvas Rendered(const std::string& icon)
 {
-    TBitmapBuffer buffer;
-    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
-    return buffer;
+    BitmapCanvas canvas;
+    RenderIconFile(canvas, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    return canvas;
 }
 
 QImage WhitePicture()
 {
-    TBitmapBuffer white;
+    BitmapCanvas white;
     white.Fill(255);
     return BitmapPicture(white);
 }
@@ -64,17 +64,17 @@ TEST_F(Conversion, SavesTheRenderedIconUnderTheNameTheDialogReturns)
         {".ico", {0, 255, 0}, "", "named.bmp"},
         {"Tool.ICO", {0, 0, 255}, "Tool", "Tool.bmp"},
     };
-    TFrmMain& w = OpenWindow();
-    w.StaticText2->SetPath(out);
+    MainWindow& w = OpenWindow();
+    w.outputFolderField->SetPath(out);
     std::string previousName;
     for (const Case& c : cases) {
         const std::string icon = root / "icons/" + c.icon;
         WriteFile(icon, SolidIco(c.colour));
-        const TBitmapBuffer expected = Rendered(icon);
+        const BitmapCanvas expected = Rendered(icon);
         dialogs.Choose(icon);
-        dialogs.SaveAsAfter([&] { EXPECT_EQ(w.Image2->Picture(), BitmapPicture(expected)) << c.icon; },
+        dialogs.SaveAsAfter([&] { EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(expected)) << c.icon; },
                             out + "/" + c.savedAs);
-        w.N12Click();
+        w.ConvertOneFile();
 
         ASSERT_EQ(dialogs.requests.size(), 1u);
         const platform::OpenFileRequest& open = dialogs.requests[0];
@@ -92,9 +92,9 @@ TEST_F(Conversion, SavesTheRenderedIconUnderTheNameTheDialogReturns)
         EXPECT_EQ(save.folder.toStdString(), out);
         EXPECT_EQ(save.fileName.toStdString(), c.proposed);
 
-        EXPECT_EQ(w.StaticText1->Path(), icon);
+        EXPECT_EQ(w.sourcePathField->Path(), icon);
         EXPECT_EQ(ReadFile(out + "/" + c.savedAs), expected.EncodeBitmapFile()) << c.icon;
-        EXPECT_EQ(w.Image2->Picture(), BitmapPicture(expected));
+        EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(expected));
         dialogs.requests.clear();
         dialogs.saveRequests.clear();
         previousName = c.icon;
@@ -106,7 +106,7 @@ TEST_F(Conversion, SaveDialogLeavesTheBitmapPreviewInSight)
 {
     const std::string icon = root / "red.ico";
     WriteFile(icon, SolidIco({255, 0, 0}));
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     dialogs.Choose(icon);
     // Qt's own dialog, made from what the window asked for and shown beside the window.
     dialogs.SaveAsAfter(
@@ -114,13 +114,13 @@ TEST_F(Conversion, SaveDialogLeavesTheBitmapPreviewInSight)
             const auto dialog = platform::QtFileDialogs::MakeSaveDialog(&w, dialogs.saveRequests.back());
             dialog->show();
             QApplication::processEvents();
-            const QRect preview(w.Image2->mapToGlobal(QPoint(0, 0)), w.Image2->size());
+            const QRect preview(w.bitmapPreview->mapToGlobal(QPoint(0, 0)), w.bitmapPreview->size());
             const QRect placed = dialog->frameGeometry();
             EXPECT_FALSE(placed.intersects(preview)) << "dialog " << Text(placed) << ", preview " << Text(preview);
             EXPECT_TRUE(w.screen()->availableGeometry().contains(placed)) << Text(placed);
         },
         root / "red.bmp");
-    w.N12Click();
+    w.ConvertOneFile();
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -129,23 +129,23 @@ TEST_F(Conversion, CancelOfEitherDialogStopsThere)
     const std::string icon = root / "red.ico", out = root / "out";
     WriteFile(icon, SolidIco({255, 0, 0}));
     fs::create_directories(out);
-    TFrmMain& w = OpenWindow();
-    w.StaticText2->SetPath(out);
-    const std::string source = w.StaticText1->Path();
-    const QImage placeholder = w.Image2->Picture();
-    EXPECT_EQ(placeholder, BitmapPicture(TBitmapBuffer()));
+    MainWindow& w = OpenWindow();
+    w.outputFolderField->SetPath(out);
+    const std::string source = w.sourcePathField->Path();
+    const QImage placeholder = w.bitmapPreview->Picture();
+    EXPECT_EQ(placeholder, BitmapPicture(BitmapCanvas()));
 
     dialogs.Cancel();
-    w.N12Click();
-    EXPECT_EQ(w.StaticText1->Path(), source);
-    EXPECT_EQ(w.Image2->Picture(), placeholder);
+    w.ConvertOneFile();
+    EXPECT_EQ(w.sourcePathField->Path(), source);
+    EXPECT_EQ(w.bitmapPreview->Picture(), placeholder);
     EXPECT_TRUE(dialogs.saveRequests.empty());
 
     dialogs.Choose(icon);
     dialogs.CancelSave();
-    w.N12Click();
-    EXPECT_EQ(w.StaticText1->Path(), icon);
-    EXPECT_EQ(w.Image2->Picture(), BitmapPicture(Rendered(icon)));
+    w.ConvertOneFile();
+    EXPECT_EQ(w.sourcePathField->Path(), icon);
+    EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(Rendered(icon)));
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -156,20 +156,20 @@ TEST_F(Conversion, FailuresEndInTheErrorBoxWithTheirMessages)
     WriteFile(good, SolidIco({0, 0, 255}));
     WriteFile(broken, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'c', 'o', 'n'});
     const std::string unwritable = root / "missing/x.bmp";
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
 
     // A file that is no icon: its message, a white preview, no save dialog.
     dialogs.Choose(broken);
-    w.N12Click();
+    w.ConvertOneFile();
     EXPECT_TRUE(dialogs.saveRequests.empty());
-    EXPECT_EQ(w.StaticText1->Path(), broken);
-    EXPECT_EQ(w.Image2->Picture(), WhitePicture());
+    EXPECT_EQ(w.sourcePathField->Path(), broken);
+    EXPECT_EQ(w.bitmapPreview->Picture(), WhitePicture());
 
     // A bitmap that cannot be created: the path in the message, the preview kept.
     dialogs.Choose(good);
     dialogs.SaveAs(unwritable);
-    w.N12Click();
-    EXPECT_EQ(w.Image2->Picture(), BitmapPicture(Rendered(good)));
+    w.ConvertOneFile();
+    EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(Rendered(good)));
     EXPECT_FALSE(fs::exists(unwritable));
 
     ASSERT_EQ(boxes.shown.size(), 2u);
@@ -192,10 +192,10 @@ TEST_F(Conversion, TheCommandLineWritesTheSameBytes)
     large.bitCount = 24;
     large.block = SolidDib(32, 24, {200, 40, 90});
     WriteFile(icon, MakeIco({small, large}));
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     dialogs.Choose(icon);
     dialogs.SaveAs(root / "window.bmp");
-    w.N12Click();
+    w.ConvertOneFile();
 
     QProcess cli;
     cli.start(QStringLiteral(BRISVANE_CLI), {QStringLiteral("convert"), QString::fromStdString(icon), QStringLiteral("-o"),

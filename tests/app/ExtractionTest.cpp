@@ -13,7 +13,7 @@
 #include "WindowFixture.h"
 #include "app/Controls.h"
 #include "containers/IconSource.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 
@@ -37,16 +37,16 @@ QEvent* Wheel(int angle)
 fixtures::Bytes ExpectedIconFile(const std::string& path, int index, const std::string& scratch)
 {
     IconSource source;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(source.Icon(path, index));
     icon.SaveIconFile(scratch);
     return fixtures::ReadFile(scratch);
 }
 
 // The colour the preview shows at the middle of its picture.
-QRgb PreviewMiddle(const TFrmMain& w)
+QRgb PreviewMiddle(const MainWindow& w)
 {
-    return w.Image1->Picture().isNull() ? 0 : w.Image1->Picture().pixel(16, 16);
+    return w.iconPreview->Picture().isNull() ? 0 : w.iconPreview->Picture().pixel(16, 16);
 }
 
 TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
@@ -61,7 +61,7 @@ TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
         {"a.b.exe", 2, {"a$0.ico", "a$1.ico"}},
         {"noext", 1, {"$0.ico"}},
     };
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     for (const Case& c : cases) {
         const std::string out = root / "prog/icon";
         fs::remove_all(out);
@@ -70,10 +70,10 @@ TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
         WritePeWithIcons(file, std::vector<Rgb>(ThreeColours.begin(), ThreeColours.begin() + c.icons));
         const int count = static_cast<int>(c.icons);
         std::vector<int> progress;
-        const auto connection = QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged,
+        const auto connection = QObject::connect(w.progressBar, &QProgressBar::valueChanged,
                                                  [&](int value) { progress.push_back(value); });
         dialogs.Choose(file);
-        w.N8->trigger();
+        w.extractOneFileAction->trigger();
         QObject::disconnect(connection);
 
         EXPECT_EQ(NamesIn(out), c.written) << c.file;
@@ -81,19 +81,19 @@ TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
             EXPECT_EQ(fixtures::ReadFile(out + "/" + c.written[static_cast<size_t>(i)]),
                       ExpectedIconFile(file, i, root / "expected.ico"))
                 << c.file << " " << i;
-        EXPECT_EQ(w.StaticText1->Path(), file);
-        EXPECT_EQ(w.ScrollBar1->maximum(), count + 1);
-        EXPECT_EQ(w.ScrollBar1->value(), 0);
-        EXPECT_EQ(w.LabelIndex->text(), QStringLiteral("1\\%1").arg(count + 2));
-        EXPECT_EQ(w.ProgressBar1->maximum(), count);
-        EXPECT_EQ(w.ProgressBar1->value(), 0);
+        EXPECT_EQ(w.sourcePathField->Path(), file);
+        EXPECT_EQ(w.iconScrollBar->maximum(), count + 1);
+        EXPECT_EQ(w.iconScrollBar->value(), 0);
+        EXPECT_EQ(w.iconCounter->text(), QStringLiteral("1\\%1").arg(count + 2));
+        EXPECT_EQ(w.progressBar->maximum(), count);
+        EXPECT_EQ(w.progressBar->value(), 0);
         // One step per pass; the last pass stands beyond the maximum and shows a full bar.
         std::vector<int> steps;
         for (int p = 1; p <= count; ++p)
             steps.push_back(p);
         steps.push_back(0);
         EXPECT_EQ(progress, steps) << c.file;
-        EXPECT_FALSE(w.Image1Picture().IsEmpty());
+        EXPECT_FALSE(w.IconBuffer().IsEmpty());
         EXPECT_EQ(PreviewMiddle(w), qRgb(255, 0, 0)) << c.file;
     }
     ASSERT_EQ(dialogs.requests.size(), std::size(cases));
@@ -106,10 +106,10 @@ TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
 
 TEST_F(Extraction, ScrollBarStepsThroughTheIconsAndTwoEmptyPositions)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "tools.dll", ThreeColours);
     dialogs.Choose(root / "tools.dll");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     struct Case {
         int position;
         QRgb middle; // 0: empty preview
@@ -117,24 +117,24 @@ TEST_F(Extraction, ScrollBarStepsThroughTheIconsAndTwoEmptyPositions)
     } cases[] = {{1, qRgb(0, 255, 0), "2\\5"}, {2, qRgb(0, 0, 255), "3\\5"}, {3, 0, "4\\5"},
                  {4, 0, "5\\5"},               {0, qRgb(255, 0, 0), "1\\5"}};
     for (const Case& c : cases) {
-        w.ScrollBar1->setValue(c.position);
+        w.iconScrollBar->setValue(c.position);
         EXPECT_EQ(PreviewMiddle(w), c.middle) << c.position;
-        EXPECT_EQ(w.Image1Picture().IsEmpty(), c.middle == 0) << c.position;
-        EXPECT_EQ(w.LabelIndex->text(), QString::fromUtf8(c.label)) << c.position;
+        EXPECT_EQ(w.IconBuffer().IsEmpty(), c.middle == 0) << c.position;
+        EXPECT_EQ(w.iconCounter->text(), QString::fromUtf8(c.label)) << c.position;
     }
     // A step of the user moves it by one.
-    w.ScrollBar1->triggerAction(QScrollBar::SliderSingleStepAdd);
-    EXPECT_EQ(w.LabelIndex->text(), "2\\5");
-    w.ScrollBar1->triggerAction(QScrollBar::SliderPageStepAdd);
-    EXPECT_EQ(w.LabelIndex->text(), "3\\5");
+    w.iconScrollBar->triggerAction(QScrollBar::SliderSingleStepAdd);
+    EXPECT_EQ(w.iconCounter->text(), "2\\5");
+    w.iconScrollBar->triggerAction(QScrollBar::SliderPageStepAdd);
+    EXPECT_EQ(w.iconCounter->text(), "3\\5");
 }
 
 TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "tools.dll", ThreeColours);
     dialogs.Choose(root / "tools.dll");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     struct Case {
         const char* name;
         std::function<QEvent*()> event;
@@ -153,68 +153,68 @@ TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
         {"wheel away from the user", [] { return Wheel(120); }, "1\\5"},
     };
     for (const Case& c : cases) {
-        w.ScrollBar1->setValue(1);
+        w.iconScrollBar->setValue(1);
         const std::unique_ptr<QEvent> event(c.event());
-        QApplication::sendEvent(w.ScrollBar1, event.get());
-        EXPECT_EQ(w.LabelIndex->text().toStdString(), c.label) << c.name;
+        QApplication::sendEvent(w.iconScrollBar, event.get());
+        EXPECT_EQ(w.iconCounter->text().toStdString(), c.label) << c.name;
     }
 }
 
 TEST_F(Extraction, AFileWithoutIconsWritesNothing)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "one.dll", {{255, 0, 0}});
     fixtures::WriteFile(root / "readme.txt", {'h', 'i'});
     const std::string out = root / "prog/icon";
 
     // At position 0 the preview and label keep what the previous file left.
     dialogs.Choose(root / "one.dll");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     fs::remove_all(out);
     fs::create_directory(out);
     dialogs.Choose(root / "readme.txt");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     EXPECT_TRUE(NamesIn(out).empty());
-    EXPECT_EQ(w.ScrollBar1->maximum(), 0);
-    EXPECT_EQ(w.LabelIndex->text(), "1\\3");
+    EXPECT_EQ(w.iconScrollBar->maximum(), 0);
+    EXPECT_EQ(w.iconCounter->text(), "1\\3");
     EXPECT_EQ(PreviewMiddle(w), qRgb(255, 0, 0));
-    EXPECT_EQ(w.StaticText1->Path(), root / "readme.txt");
+    EXPECT_EQ(w.sourcePathField->Path(), root / "readme.txt");
 
     // Further right, the position is pulled down to 0: the preview follows the new file.
     dialogs.Choose(root / "one.dll");
-    w.N8->trigger();
-    w.ScrollBar1->setValue(2);
+    w.extractOneFileAction->trigger();
+    w.iconScrollBar->setValue(2);
     fs::remove_all(out);
     fs::create_directory(out);
     dialogs.Choose(root / "readme.txt");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     EXPECT_TRUE(NamesIn(out).empty());
-    EXPECT_TRUE(w.Image1Picture().IsEmpty());
-    EXPECT_EQ(w.LabelIndex->text(), "1\\1");
+    EXPECT_TRUE(w.IconBuffer().IsEmpty());
+    EXPECT_EQ(w.iconCounter->text(), "1\\1");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Extraction, OutputFolderLosesOneTrailingSlash)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "x.dll", {{0, 0, 255}});
     fs::create_directories(root / "out");
-    w.StaticText2->SetPath(root / "out/");
+    w.outputFolderField->SetPath(root / "out/");
     dialogs.Choose(root / "x.dll");
-    w.N8->trigger();
-    EXPECT_EQ(w.StaticText2->Path(), root / "out");
+    w.extractOneFileAction->trigger();
+    EXPECT_EQ(w.outputFolderField->Path(), root / "out");
     EXPECT_EQ(NamesIn(root / "out"), std::vector<std::string>{"x$0.ico"});
 }
 
 TEST_F(Extraction, SavesThatFailGoUnreported)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "x.dll", ThreeColours);
-    w.StaticText2->SetPath(root / "missing");
+    w.outputFolderField->SetPath(root / "missing");
     std::vector<int> progress;
-    QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, [&](int value) { progress.push_back(value); });
+    QObject::connect(w.progressBar, &QProgressBar::valueChanged, [&](int value) { progress.push_back(value); });
     dialogs.Choose(root / "x.dll");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     EXPECT_FALSE(fs::exists(root / "missing"));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 0}));
@@ -222,76 +222,76 @@ TEST_F(Extraction, SavesThatFailGoUnreported)
 
 TEST_F(Extraction, ALaterFileOfTheSameBaseNameReplacesTheIcons)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "shell32.dll", {{255, 0, 0}});
     WritePeWithIcons(root / "shell32.exe", {{0, 0, 255}});
     const std::string written = root / "prog/icon/shell32$0.ico";
     dialogs.Choose(root / "shell32.dll");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     const fixtures::Bytes first = fixtures::ReadFile(written);
     dialogs.Choose(root / "shell32.exe");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     EXPECT_NE(fixtures::ReadFile(written), first);
     EXPECT_EQ(fixtures::ReadFile(written), ExpectedIconFile(root / "shell32.exe", 0, root / "expected.ico"));
 }
 
 TEST_F(Extraction, PathsOfAnyLengthAreHandedOnWhole)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     std::string deep = root.path();
     while (deep.size() < 300)
         deep += "/a-rather-long-folder-name";
     fs::create_directories(deep);
     WritePeWithIcons(deep + "/long.dll", {{0, 255, 0}});
-    w.StaticText2->SetPath(deep);
+    w.outputFolderField->SetPath(deep);
     dialogs.Choose(deep + "/long.dll");
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     EXPECT_EQ(NamesIn(deep), (std::vector<std::string>{"long$0.ico", "long.dll"}));
 }
 
 TEST_F(Extraction, CancelChangesNothing)
 {
-    TFrmMain& w = OpenWindow();
-    const std::string source = w.StaticText1->Path();
+    MainWindow& w = OpenWindow();
+    const std::string source = w.sourcePathField->Path();
     dialogs.Cancel();
-    w.N8->trigger();
-    EXPECT_EQ(w.StaticText1->Path(), source);
-    EXPECT_EQ(w.ScrollBar1->maximum(), 10);
-    EXPECT_EQ(w.ScrollBar1->value(), 0);
-    EXPECT_EQ(w.LabelIndex->text(), QString::fromUtf8("图标数目"));
-    EXPECT_FALSE(w.Image1Picture().IsEmpty()); // still the placeholder
+    w.extractOneFileAction->trigger();
+    EXPECT_EQ(w.sourcePathField->Path(), source);
+    EXPECT_EQ(w.iconScrollBar->maximum(), 10);
+    EXPECT_EQ(w.iconScrollBar->value(), 0);
+    EXPECT_EQ(w.iconCounter->text(), QString::fromUtf8("图标数目"));
+    EXPECT_FALSE(w.IconBuffer().IsEmpty()); // still the placeholder
     EXPECT_TRUE(NamesIn(root / "prog/icon").empty());
 }
 
 TEST_F(Extraction, BeforeAnyExtractionTheScrollBarPreviewsTheSourceField)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     // The placeholder, centred in the preview area.
-    const QImage shown = w.Image1->grab().toImage();
-    const QImage placeholder = w.Image1->Picture();
+    const QImage shown = w.iconPreview->grab().toImage();
+    const QImage placeholder = w.iconPreview->Picture();
     ASSERT_EQ(placeholder.size(), QSize(32, 32));
     EXPECT_EQ(shown.pixel((65 - 32) / 2 + 16, (49 - 32) / 2 + 16), placeholder.pixel(16, 16));
 
     // The system folder holds no icons.
-    w.ScrollBar1->setValue(1);
-    EXPECT_TRUE(w.Image1Picture().IsEmpty());
-    EXPECT_EQ(w.LabelIndex->text(), "2\\11");
+    w.iconScrollBar->setValue(1);
+    EXPECT_TRUE(w.IconBuffer().IsEmpty());
+    EXPECT_EQ(w.iconCounter->text(), "2\\11");
     // An icon file in the source field previews its one icon at position 0.
     fixtures::IconEntry entry;
     entry.bitCount = 24;
     entry.block = fixtures::SolidDib(32, 24, {0, 255, 0});
     fixtures::WriteFile(root / "green.ico", fixtures::MakeIco({entry}));
-    w.StaticText1->SetPath(root / "green.ico");
-    w.ScrollBar1->setValue(0);
+    w.sourcePathField->SetPath(root / "green.ico");
+    w.iconScrollBar->setValue(0);
     EXPECT_EQ(PreviewMiddle(w), qRgb(0, 255, 0));
-    EXPECT_EQ(w.LabelIndex->text(), "1\\11");
+    EXPECT_EQ(w.iconCounter->text(), "1\\11");
 }
 
 TEST_F(Extraction, AFailureEndsTheCommandInTheErrorBox)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     dialogs.answers.push_back([]() -> std::optional<std::string> { throw std::bad_alloc(); });
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Error);
     EXPECT_EQ(boxes.shown[0].title, "Brisvane V2.3");

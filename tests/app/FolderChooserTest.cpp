@@ -12,7 +12,7 @@
 
 #include "WindowFixture.h"
 #include "app/Controls.h"
-#include "app/Unit2.h"
+#include "app/FolderChooser.h"
 #include "platform/Drives.h"
 #include "tests/fixtures/FixtureBuilder.h"
 
@@ -20,53 +20,53 @@ namespace brisvane::app {
 namespace {
 
 namespace fs = std::filesystem;
-using FolderChooser = WindowTest;
+using Chooser = WindowTest;
 
 std::string ProcessFolder()
 {
     return fs::current_path().string();
 }
 
-std::vector<std::string> ListedNames(const TForm2& chooser)
+std::vector<std::string> ListedNames(const FolderChooser& chooser)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < chooser.DirectoryListBox1->count(); ++i)
-        names.push_back(chooser.DirectoryListBox1->item(i)->text().toStdString());
+    for (int i = 0; i < chooser.folderList->count(); ++i)
+        names.push_back(chooser.folderList->item(i)->text().toStdString());
     return names;
 }
 
-TEST_F(FolderChooser, OkHidesThenActsOnTheCurrentFolderByMode)
+TEST_F(Chooser, OkHidesThenActsOnTheCurrentFolderByMode)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     const std::string chosen = fs::canonical(root / "system32").string();
     const std::string program = fs::canonical(root / "prog").string();
-    const std::string source = w.StaticText1->Path();
+    const std::string source = w.sourcePathField->Path();
     struct Case {
-        void (TFrmMain::*opener)();
+        void (MainWindow::*opener)();
         int tag;                   // set on the chooser before OK; -1: as the opener set it
-        std::string sourceAfter;   // StaticText1 afterwards
-        std::string outputAfter;   // StaticText2 afterwards
+        std::string sourceAfter;   // sourcePathField afterwards
+        std::string outputAfter;   // outputFolderField afterwards
         const char* question;      // asked after the chooser has gone, answered No
     } cases[] = {
-        {&TFrmMain::Button2Click, -1, source, chosen, nullptr},
-        {&TFrmMain::N9Click, -1, chosen, chosen, "开始搜索当前目录下.exe/.dll文件吗?"},
-        {&TFrmMain::N13Click, -1, program, chosen, "转换当前目录下.ICO文件为.BMP吗?"},
-        {&TFrmMain::N9Click, 7, program, chosen, nullptr}, // any other mode only hides
+        {&MainWindow::ChooseOutputFolder, -1, source, chosen, nullptr},
+        {&MainWindow::ExtractTree, -1, chosen, chosen, "开始搜索当前目录下.exe/.dll文件吗?"},
+        {&MainWindow::ConvertTree, -1, program, chosen, "转换当前目录下.ICO文件为.BMP吗?"},
+        {&MainWindow::ExtractTree, 7, program, chosen, nullptr}, // any other mode only hides
     };
     for (const Case& c : cases) {
         boxes.shown.clear();
-        w.Form2->SetDirectory(chosen);
+        w.folderChooser->SetDirectory(chosen);
         if (c.question)
-            boxes.AnswerAfter([&] { EXPECT_FALSE(w.Form2->isVisible()); }, false);
-        OnChooser([&](TForm2& chooser) {
+            boxes.AnswerAfter([&] { EXPECT_FALSE(w.folderChooser->isVisible()); }, false);
+        OnChooser([&](FolderChooser& chooser) {
             if (c.tag >= 0)
-                chooser.Tag = c.tag;
-            chooser.BitBtn1->click();
+                chooser.purpose = c.tag;
+            chooser.okButton->click();
         });
         (w.*c.opener)();
-        EXPECT_FALSE(w.Form2->isVisible());
-        EXPECT_EQ(w.StaticText1->Path(), c.sourceAfter);
-        EXPECT_EQ(w.StaticText2->Path(), c.outputAfter);
+        EXPECT_FALSE(w.folderChooser->isVisible());
+        EXPECT_EQ(w.sourcePathField->Path(), c.sourceAfter);
+        EXPECT_EQ(w.outputFolderField->Path(), c.outputAfter);
         if (c.question) {
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Question);
@@ -77,19 +77,19 @@ TEST_F(FolderChooser, OkHidesThenActsOnTheCurrentFolderByMode)
     }
 }
 
-TEST_F(FolderChooser, KeepsItsPlaceAcrossEveryShowingInEveryMode)
+TEST_F(Chooser, KeepsItsPlaceAcrossEveryShowingInEveryMode)
 {
-    TFrmMain& w = OpenWindow();
-    TForm2& chooser = *w.Form2;
+    MainWindow& w = OpenWindow();
+    FolderChooser& chooser = *w.folderChooser;
     // A window manager withdraws a hidden window by putting its inside where its frame was.
     const auto withdraw = [&] { chooser.setGeometry(QRect(chooser.frameGeometry().topLeft(), chooser.size())); };
     struct Case {
-        void (TFrmMain::*opener)();
+        void (MainWindow::*opener)();
         bool asks; // the command's question comes after OK; answered No
     } cases[] = {
-        {&TFrmMain::Button2Click, false},
-        {&TFrmMain::N9Click, true},
-        {&TFrmMain::N13Click, true},
+        {&MainWindow::ChooseOutputFolder, false},
+        {&MainWindow::ExtractTree, true},
+        {&MainWindow::ConvertTree, true},
     };
     QPoint place;
     int step = 0;
@@ -97,21 +97,21 @@ TEST_F(FolderChooser, KeepsItsPlaceAcrossEveryShowingInEveryMode)
         SCOPED_TRACE(step);
         if (c.asks)
             boxes.AnswerNo();
-        OnChooser([&](TForm2& shown) {
+        OnChooser([&](FolderChooser& shown) {
             if (step > 0) {
                 EXPECT_EQ(shown.frameGeometry().topLeft(), place);
             }
             // The user drags it somewhere new, then presses OK.
             shown.move(shown.frameGeometry().topLeft() + QPoint(7, 3 + step));
             place = shown.frameGeometry().topLeft();
-            shown.BitBtn1->click();
+            shown.okButton->click();
         });
         (w.*c.opener)();
         withdraw();
         // Shown again in the same mode and left with No: still where OK left it.
-        OnChooser([&](TForm2& shown) {
+        OnChooser([&](FolderChooser& shown) {
             EXPECT_EQ(shown.frameGeometry().topLeft(), place);
-            shown.BitBtn2->click();
+            shown.noButton->click();
         });
         (w.*c.opener)();
         withdraw();
@@ -119,79 +119,79 @@ TEST_F(FolderChooser, KeepsItsPlaceAcrossEveryShowingInEveryMode)
     }
 }
 
-TEST_F(FolderChooser, NoEscAndTheCloseBoxChangeNothing)
+TEST_F(Chooser, NoEscAndTheCloseBoxChangeNothing)
 {
-    TFrmMain& w = OpenWindow();
-    w.ProgressBar1->setValue(40);
-    const std::string source = w.StaticText1->Path();
-    const std::string output = w.StaticText2->Path();
-    const std::function<void(TForm2&)> ways[] = {
-        [](TForm2& chooser) { chooser.BitBtn2->click(); },
-        [](TForm2& chooser) {
+    MainWindow& w = OpenWindow();
+    w.progressBar->setValue(40);
+    const std::string source = w.sourcePathField->Path();
+    const std::string output = w.outputFolderField->Path();
+    const std::function<void(FolderChooser&)> ways[] = {
+        [](FolderChooser& chooser) { chooser.noButton->click(); },
+        [](FolderChooser& chooser) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&chooser, &escape);
         },
-        [](TForm2& chooser) { chooser.close(); },
+        [](FolderChooser& chooser) { chooser.close(); },
     };
     for (const auto& way : ways) {
-        for (void (TFrmMain::*opener)() : {&TFrmMain::Button2Click, &TFrmMain::N9Click, &TFrmMain::N13Click}) {
+        for (void (MainWindow::*opener)() : {&MainWindow::ChooseOutputFolder, &MainWindow::ExtractTree, &MainWindow::ConvertTree}) {
             OnChooser(way);
             (w.*opener)();
-            EXPECT_FALSE(w.Form2->isVisible());
-            EXPECT_EQ(w.StaticText1->Path(), source);
-            EXPECT_EQ(w.StaticText2->Path(), output);
-            EXPECT_EQ(w.ProgressBar1->value(), 40);
+            EXPECT_FALSE(w.folderChooser->isVisible());
+            EXPECT_EQ(w.sourcePathField->Path(), source);
+            EXPECT_EQ(w.outputFolderField->Path(), output);
+            EXPECT_EQ(w.progressBar->value(), 40);
         }
         // The conversion's opener left the list at the program's folder.
-        EXPECT_EQ(w.Form2->Directory(), fs::canonical(root / "prog").string());
+        EXPECT_EQ(w.folderChooser->Directory(), fs::canonical(root / "prog").string());
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FolderChooser, CurrentFolderFollowsTheOpenersAndIsTheProcessOne)
+TEST_F(Chooser, CurrentFolderFollowsTheOpenersAndIsTheProcessOne)
 {
     fs::create_directories(root / "real/inner");
     fs::create_directory_symlink("real", root / "link");
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     const std::string system = fs::canonical(root / "system32").string();
-    EXPECT_EQ(w.Form2->Directory(), system);
+    EXPECT_EQ(w.folderChooser->Directory(), system);
     EXPECT_EQ(ProcessFolder(), system);
 
     // The conversion's opener moves it to the program's folder, and the others then open there.
-    OnChooser([](TForm2& chooser) { chooser.BitBtn2->click(); });
-    w.N13Click();
+    OnChooser([](FolderChooser& chooser) { chooser.noButton->click(); });
+    w.ConvertTree();
     const std::string program = fs::canonical(root / "prog").string();
     std::string seen;
-    OnChooser([&](TForm2& chooser) {
+    OnChooser([&](FolderChooser& chooser) {
         seen = chooser.Directory();
-        chooser.BitBtn2->click();
+        chooser.noButton->click();
     });
-    w.Button2Click();
+    w.ChooseOutputFolder();
     EXPECT_EQ(seen, program);
     EXPECT_EQ(ProcessFolder(), program);
 
     // Showing the window again puts it back on the system folder.
     w.hide();
     w.show();
-    EXPECT_EQ(w.Form2->Directory(), system);
+    EXPECT_EQ(w.folderChooser->Directory(), system);
 
     // The list holds the path as the system reports it back, and refuses what cannot be entered.
-    EXPECT_TRUE(w.Form2->SetDirectory(root / "link/inner/"));
-    EXPECT_EQ(w.Form2->Directory(), fs::canonical(root / "real/inner").string());
-    EXPECT_EQ(ProcessFolder(), w.Form2->Directory());
-    EXPECT_FALSE(w.Form2->SetDirectory(root / "missing"));
-    EXPECT_EQ(w.Form2->Directory(), fs::canonical(root / "real/inner").string());
-    EXPECT_TRUE(w.Form2->SetDirectory("/"));
-    EXPECT_EQ(w.Form2->Directory(), "/");
+    EXPECT_TRUE(w.folderChooser->SetDirectory(root / "link/inner/"));
+    EXPECT_EQ(w.folderChooser->Directory(), fs::canonical(root / "real/inner").string());
+    EXPECT_EQ(ProcessFolder(), w.folderChooser->Directory());
+    EXPECT_FALSE(w.folderChooser->SetDirectory(root / "missing"));
+    EXPECT_EQ(w.folderChooser->Directory(), fs::canonical(root / "real/inner").string());
+    EXPECT_TRUE(w.folderChooser->SetDirectory("/"));
+    EXPECT_EQ(w.folderChooser->Directory(), "/");
 }
 
-TEST_F(FolderChooser, DoubleClickEntersAndASingleClickOnlyHighlights)
+TEST_F(Chooser, DoubleClickEntersAndASingleClickOnlyHighlights)
 {
     for (const char* folder : {"system32/beta", "system32/Alpha", "system32/gamma", "system32/.hidden"})
         fs::create_directories(root / folder);
     fixtures::WriteFile(root / "system32/file.dll", {1});
-    TFrmMain& w = OpenWindow();
-    TForm2& chooser = *w.Form2;
+    MainWindow& w = OpenWindow();
+    FolderChooser& chooser = *w.folderChooser;
     const std::string system = fs::canonical(root / "system32").string();
 
     // The path from the root down, then the visible subfolders by name, letter case aside.
@@ -202,80 +202,80 @@ TEST_F(FolderChooser, DoubleClickEntersAndASingleClickOnlyHighlights)
     for (const char* name : {"Alpha", "beta", "gamma"})
         expected.push_back(name);
     EXPECT_EQ(ListedNames(chooser), expected);
-    EXPECT_EQ(chooser.DirectoryListBox1->currentRow(), static_cast<int>(here));
+    EXPECT_EQ(chooser.folderList->currentRow(), static_cast<int>(here));
 
     // Highlighted but not entered: OK takes the current folder.
-    chooser.DirectoryListBox1->setCurrentRow(static_cast<int>(here + 2));
-    OnChooser([](TForm2& dialog) { dialog.BitBtn1->click(); });
-    w.Button2Click();
-    EXPECT_EQ(w.StaticText2->Path(), system);
+    chooser.folderList->setCurrentRow(static_cast<int>(here + 2));
+    OnChooser([](FolderChooser& dialog) { dialog.okButton->click(); });
+    w.ChooseOutputFolder();
+    EXPECT_EQ(w.outputFolderField->Path(), system);
 
-    emit chooser.DirectoryListBox1->itemDoubleClicked(chooser.DirectoryListBox1->item(static_cast<int>(here + 2)));
+    emit chooser.folderList->itemDoubleClicked(chooser.folderList->item(static_cast<int>(here + 2)));
     EXPECT_EQ(chooser.Directory(), system + "/beta");
     EXPECT_EQ(ProcessFolder(), system + "/beta");
-    emit chooser.DirectoryListBox1->itemDoubleClicked(chooser.DirectoryListBox1->item(0));
+    emit chooser.folderList->itemDoubleClicked(chooser.folderList->item(0));
     EXPECT_EQ(chooser.Directory(), "/");
 
     // The root chosen for the output folder goes into the field as it is, with its "/".
-    OnChooser([](TForm2& dialog) { dialog.BitBtn1->click(); });
-    w.Button2Click();
-    EXPECT_EQ(w.StaticText2->Path(), "/");
+    OnChooser([](FolderChooser& dialog) { dialog.okButton->click(); });
+    w.ChooseOutputFolder();
+    EXPECT_EQ(w.outputFolderField->Path(), "/");
 }
 
-TEST_F(FolderChooser, LabelShortensAWidePathWhileOkUsesItWhole)
+TEST_F(Chooser, LabelShortensAWidePathWhileOkUsesItWhole)
 {
     const std::string deep = root / "a-rather-long-folder-name/another-long-folder-name/and-the-last-one";
     fs::create_directories(deep);
-    TFrmMain& w = OpenWindow();
-    TForm2& chooser = *w.Form2;
+    MainWindow& w = OpenWindow();
+    FolderChooser& chooser = *w.folderChooser;
     ASSERT_TRUE(chooser.SetDirectory(deep));
-    const QString label = chooser.Label1->text();
+    const QString label = chooser.folderLabel->text();
     EXPECT_TRUE(label.startsWith(QStringLiteral("/.../")) || label.startsWith(QStringLiteral("...")))
         << label.toStdString();
     EXPECT_TRUE(label.endsWith(QStringLiteral("/and-the-last-one"))) << label.toStdString();
-    EXPECT_LE(chooser.Label1->fontMetrics().horizontalAdvance(label), 209);
-    EXPECT_EQ(chooser.Label1->pos(), QPoint(16, 8));
+    EXPECT_LE(chooser.folderLabel->fontMetrics().horizontalAdvance(label), 209);
+    EXPECT_EQ(chooser.folderLabel->pos(), QPoint(16, 8));
 
-    OnChooser([](TForm2& dialog) { dialog.BitBtn1->click(); });
-    w.Button2Click();
-    EXPECT_EQ(w.StaticText2->Path(), fs::canonical(deep).string());
+    OnChooser([](FolderChooser& dialog) { dialog.okButton->click(); });
+    w.ChooseOutputFolder();
+    EXPECT_EQ(w.outputFolderField->Path(), fs::canonical(deep).string());
 
     ASSERT_TRUE(chooser.SetDirectory(root.path()));
-    EXPECT_EQ(chooser.Label1->text().toStdString(), fs::canonical(root.path()).string());
+    EXPECT_EQ(chooser.folderLabel->text().toStdString(), fs::canonical(root.path()).string());
 }
 
-TEST_F(FolderChooser, EachDriveKeepsTheLastFolderEnteredOnIt)
+TEST_F(Chooser, EachDriveKeepsTheLastFolderEnteredOnIt)
 {
     fs::create_directories(root / "system32/deeper");
-    TFrmMain& w = OpenWindow();
-    TForm2& chooser = *w.Form2;
+    MainWindow& w = OpenWindow();
+    FolderChooser& chooser = *w.folderChooser;
     const std::vector<std::string>& drives = chooser.Drives();
     ASSERT_GE(drives.size(), 1u);
     EXPECT_EQ(drives[0], "/");
-    EXPECT_EQ(chooser.DriveComboBox1->count(), static_cast<int>(drives.size()));
-    EXPECT_EQ(chooser.DriveComboBox1->itemText(0), QStringLiteral("/"));
+    EXPECT_EQ(chooser.driveBox->count(), static_cast<int>(drives.size()));
+    EXPECT_EQ(chooser.driveBox->itemText(0), QStringLiteral("/"));
 
     const std::string deeper = fs::canonical(root / "system32/deeper").string();
     ASSERT_TRUE(chooser.SetDirectory(deeper));
     const std::string drive = platform::DriveOf(deeper, drives);
     const int driveIndex = static_cast<int>(std::find(drives.begin(), drives.end(), drive) - drives.begin());
-    EXPECT_EQ(chooser.DriveComboBox1->currentIndex(), driveIndex);
+    EXPECT_EQ(chooser.driveBox->currentIndex(), driveIndex);
 
     // Another drive, then back: the folder last entered on it.
     const int other = driveIndex == 0 ? static_cast<int>(drives.size()) - 1 : 0;
     if (other != driveIndex) {
         chooser.ChooseDrive(other);
         EXPECT_EQ(platform::DriveOf(chooser.Directory(), drives), drives[static_cast<size_t>(other)]);
-        EXPECT_EQ(chooser.DriveComboBox1->currentIndex(), other);
+        EXPECT_EQ(chooser.driveBox->currentIndex(), other);
     }
     chooser.ChooseDrive(driveIndex);
     EXPECT_EQ(chooser.Directory(), deeper);
 }
 
-TEST_F(FolderChooser, CaptionSizeFontsAndButtons)
+TEST_F(Chooser, CaptionSizeFontsAndButtons)
 {
-    TFrmMain& w = OpenWindow();
-    TForm2& chooser = *w.Form2;
+    MainWindow& w = OpenWindow();
+    FolderChooser& chooser = *w.folderChooser;
     EXPECT_EQ(chooser.windowTitle(), QString::fromUtf8("请选择相应目录"));
     EXPECT_EQ(chooser.size(), QSize(327, 219));
     const Qt::WindowFlags flags = chooser.windowFlags();
@@ -283,17 +283,17 @@ TEST_F(FolderChooser, CaptionSizeFontsAndButtons)
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(chooser.font().pixelSize(), 11);
-    EXPECT_EQ(chooser.DirectoryListBox1->geometry(), QRect(16, 24, 209, 161));
-    EXPECT_EQ(chooser.DriveComboBox1->geometry(), QRect(16, 192, 209, 19));
-    EXPECT_EQ(chooser.Label1->font().pixelSize(), 13);
+    EXPECT_EQ(chooser.folderList->geometry(), QRect(16, 24, 209, 161));
+    EXPECT_EQ(chooser.driveBox->geometry(), QRect(16, 192, 209, 19));
+    EXPECT_EQ(chooser.folderLabel->font().pixelSize(), 13);
     struct Case {
         QPushButton* button;
         const char* caption;
         QRect geometry;
         bool isDefault;
     } cases[] = {
-        {chooser.BitBtn1, "OK", {240, 56, 75, 41}, true},
-        {chooser.BitBtn2, "&No", {240, 128, 75, 41}, false},
+        {chooser.okButton, "OK", {240, 56, 75, 41}, true},
+        {chooser.noButton, "&No", {240, 128, 75, 41}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption));

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "WindowFixture.h"
-#include "app/Application.h"
+#include "app/OpenWith.h"
 #include "app/Controls.h"
 
 namespace brisvane::app {
@@ -13,20 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Handed : public WindowTest {
+class Handed : public OpenWithWindowTest {
 protected:
-    OpenWithDialogs openWith{dialogs};
-
-    TFrmMain& OpenWindowTakingFiles()
+    MainWindow& OpenWindowTakingFiles()
     {
-        fs::create_directories(root / "system32");
-        fs::create_directories(root / "prog");
-        window = std::make_unique<TFrmMain>(
-            FormServices{openWith, boxes, platform::SystemFolders({root / "system32"}, root / "prog")});
-        window->show();
-        handed = new HandedFiles(*window, openWith);
-        QApplication::processEvents();
-        return *window;
+        return OpenWindowAsTheProgram([this](MainWindow& w) { handed = new HandedFiles(w, openWith); });
     }
 
     HandedFiles* handed = nullptr; // the window's
@@ -36,7 +27,7 @@ TEST_F(Handed, WaitForTheRunningCommandThenOpenInTurn)
 {
     WritePeWithIcons(root / "a.dll", {{255, 0, 0}});
     WritePeWithIcons(root / "b.dll", {{0, 255, 0}, {0, 0, 255}});
-    TFrmMain& w = OpenWindowTakingFiles();
+    MainWindow& w = OpenWindowTakingFiles();
     // They come while the dialog of "转换指定文件" waits for the user.
     dialogs.answers.push_back([&] {
         handed->Add(root / "a.dll");
@@ -45,28 +36,28 @@ TEST_F(Handed, WaitForTheRunningCommandThenOpenInTurn)
         EXPECT_FALSE(fs::exists(root / "prog/icon/a$0.ico")) << "opened in the middle of a command";
         return std::optional<std::string>();
     });
-    w.N12->trigger();
+    w.convertOneFileAction->trigger();
     QApplication::processEvents();
     QApplication::processEvents();
     for (const char* name : {"a$0.ico", "b$0.ico", "b$1.ico"})
         EXPECT_TRUE(fs::exists(root / (std::string("prog/icon/") + name))) << name;
-    EXPECT_EQ(w.StaticText1->Path(), root / "b.dll");
+    EXPECT_EQ(w.sourcePathField->Path(), root / "b.dll");
     EXPECT_EQ(dialogs.requests.size(), 1u) << "the open dialog was asked for a handed file";
 }
 
 TEST_F(Handed, BringTheWindowBackFromTheNotificationArea)
 {
     WritePeWithIcons(root / "a.dll", {{255, 0, 0}});
-    TFrmMain& w = OpenWindowTakingFiles();
-    w.tray1->OnAvailabilityChanged(true);
-    w.n20->trigger();
+    MainWindow& w = OpenWindowTakingFiles();
+    w.trayIcon->OnAvailabilityChanged(true);
+    w.hideWindowAction->trigger();
     ASSERT_FALSE(w.isVisible());
     handed->Add(root / "a.dll");
     QApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(w.n19->isEnabled());
+    EXPECT_FALSE(w.showWindowAction->isEnabled());
     EXPECT_TRUE(fs::exists(root / "prog/icon/a$0.ico"));
-    EXPECT_EQ(w.StaticText1->Path(), root / "a.dll");
+    EXPECT_EQ(w.sourcePathField->Path(), root / "a.dll");
 }
 
 } // namespace

@@ -18,12 +18,12 @@
 #include "WindowFixture.h"
 #include "app/Application.h"
 #include "app/Controls.h"
-#include "app/Unit2.h"
+#include "app/FolderChooser.h"
 
 namespace brisvane::app {
 namespace {
 
-using MainWindow = WindowTest;
+using Window = WindowTest;
 
 // Takes the addresses the window hands to the desktop, in place of a mail program or browser.
 class AddressCatcher : public QObject {
@@ -34,45 +34,45 @@ public:
 };
 
 
-TEST_F(MainWindow, ControlsStandWhereTheLayoutSays)
+TEST_F(Window, ControlsStandWhereTheLayoutSays)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     struct Case {
         const char* name;
         const char* parent;
         QRect geometry;
         bool visible;
     } cases[] = {
-        {"CoolBar1", "ClientArea", {0, 0, 522, 41}, true},
-        {"SpeedButton1", "CoolBar1", {0, 2, 40, 34}, true},
-        {"SpeedButton2", "CoolBar1", {41, 2, 40, 34}, true},
-        {"SpeedButton3", "CoolBar1", {82, 2, 40, 34}, true},
-        {"SpeedButton4", "CoolBar1", {123, 2, 40, 34}, true},
-        {"SpeedButton5", "CoolBar1", {164, 2, 40, 34}, true},
-        {"SpeedButton6", "CoolBar1", {205, 2, 40, 34}, true},
-        {"Panel1", "ClientArea", {0, 41, 265, 267}, true},
-        {"Label3", "Panel1", {64, 8, 132, 12}, true},
-        {"ProgressBar1", "Panel1", {8, 24, 241, 18}, true},
-        {"Label1", "Panel1", {64, 48, 132, 12}, true},
-        {"StaticText1", "Panel1", {8, 64, 241, 17}, true},
-        {"Label2", "Panel1", {64, 88, 132, 12}, true},
-        {"StaticText2", "Panel1", {8, 104, 217, 17}, true},
-        {"Button2", "Panel1", {232, 104, 17, 17}, true},
-        {"GroupBox1", "Panel1", {8, 128, 241, 105}, true},
-        {"groupbox2", "GroupBox1", {8, 16, 65, 57}, true},
-        {"Image1", "groupbox2", {0, 8, 65, 49}, true},
-        {"LabelIndex", "GroupBox1", {96, 56, 73, 17}, true},
-        {"GroupBox3", "GroupBox1", {168, 16, 65, 57}, true},
-        {"Image2", "GroupBox3", {2, 14, 61, 41}, true},
-        {"ScrollBar1", "GroupBox1", {8, 80, 225, 17}, true},
-        {"Button1", "Panel1", {128, 192, 75, 17}, false},
-        {"Button3", "Panel1", {24, 192, 75, 17}, false},
-        {"Panel3", "ClientArea", {265, 41, 257, 267}, true},
-        {"Image4", "Panel3", {1, 1, 255, 265}, true},
-        {"Memo1", "ClientArea", {304, 56, 49, 33}, false},
-        {"StatusBar1", "ClientArea", {0, 308, 522, 19}, true},
+        {"toolbar", "clientArea", {0, 0, 522, 41}, true},
+        {"extractOneFileButton", "toolbar", {0, 2, 40, 34}, true},
+        {"extractTreeButton", "toolbar", {41, 2, 40, 34}, true},
+        {"convertOneFileButton", "toolbar", {82, 2, 40, 34}, true},
+        {"convertTreeButton", "toolbar", {123, 2, 40, 34}, true},
+        {"helpButton", "toolbar", {164, 2, 40, 34}, true},
+        {"exitButton", "toolbar", {205, 2, 40, 34}, true},
+        {"workPanel", "clientArea", {0, 41, 265, 267}, true},
+        {"progressLabel", "workPanel", {64, 8, 132, 12}, true},
+        {"progressBar", "workPanel", {8, 24, 241, 18}, true},
+        {"sourcePathLabel", "workPanel", {64, 48, 132, 12}, true},
+        {"sourcePathField", "workPanel", {8, 64, 241, 17}, true},
+        {"outputFolderLabel", "workPanel", {64, 88, 132, 12}, true},
+        {"outputFolderField", "workPanel", {8, 104, 217, 17}, true},
+        {"outputFolderButton", "workPanel", {232, 104, 17, 17}, true},
+        {"previewBox", "workPanel", {8, 128, 241, 105}, true},
+        {"iconPreviewFrame", "previewBox", {8, 16, 65, 57}, true},
+        {"iconPreview", "iconPreviewFrame", {0, 8, 65, 49}, true},
+        {"iconCounter", "previewBox", {96, 56, 73, 17}, true},
+        {"bitmapPreviewFrame", "previewBox", {168, 16, 65, 57}, true},
+        {"bitmapPreview", "bitmapPreviewFrame", {2, 14, 61, 41}, true},
+        {"iconScrollBar", "previewBox", {8, 80, 225, 17}, true},
+        {"startTreeExtractionButton", "workPanel", {128, 192, 75, 17}, false},
+        {"startTreeConversionButton", "workPanel", {24, 192, 75, 17}, false},
+        {"logoPanel", "clientArea", {265, 41, 257, 267}, true},
+        {"logo", "logoPanel", {1, 1, 255, 265}, true},
+        {"folderQueue", "clientArea", {304, 56, 49, 33}, false},
+        {"creditsBar", "clientArea", {0, 308, 522, 19}, true},
     };
-    EXPECT_EQ(w.ClientArea->size(), QSize(522, 327));
+    EXPECT_EQ(w.clientArea->size(), QSize(522, 327));
     for (const Case& c : cases) {
         const auto* control = w.findChild<QWidget*>(c.name);
         ASSERT_NE(control, nullptr) << c.name;
@@ -80,12 +80,12 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutSays)
         EXPECT_EQ(control->geometry(), c.geometry) << c.name;
         EXPECT_EQ(control->isVisibleTo(&w), c.visible) << c.name;
     }
-    EXPECT_EQ(w.StatusBar1->Panel(0)->width() + 2, 130);
+    EXPECT_EQ(w.creditsBar->Panel(0)->width() + 2, 130);
 }
 
-TEST_F(MainWindow, CaptionsFontsAndColours)
+TEST_F(Window, CaptionsFontsAndColours)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     const QColor windowText = QApplication::palette().color(QPalette::WindowText);
     struct Case {
         QWidget* control;
@@ -94,14 +94,14 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
         int pixels;
         QColor colour;
     } cases[] = {
-        {w.Label3, "图标提取[转换]进程指示", "宋体", 12, Qt::blue},
-        {w.Label1, "选择提取[转换]文件路径", "宋体", 12, Qt::blue},
-        {w.Label2, "图标[位图]文件保存路径", "宋体", 12, Qt::blue},
-        {w.StaticText1, nullptr, "Arial", 13, Qt::magenta},
-        {w.StaticText2, nullptr, "Arial", 13, Qt::red},
-        {w.Button2, "...", "MS Sans Serif", 11, Qt::red},
-        {w.GroupBox1, "图标预览", "宋体", 12, windowText},
-        {w.LabelIndex, "图标数目", "宋体", 12, windowText},
+        {w.progressLabel, "图标提取[转换]进程指示", "宋体", 12, Qt::blue},
+        {w.sourcePathLabel, "选择提取[转换]文件路径", "宋体", 12, Qt::blue},
+        {w.outputFolderLabel, "图标[位图]文件保存路径", "宋体", 12, Qt::blue},
+        {w.sourcePathField, nullptr, "Arial", 13, Qt::magenta},
+        {w.outputFolderField, nullptr, "Arial", 13, Qt::red},
+        {w.outputFolderButton, "...", "MS Sans Serif", 11, Qt::red},
+        {w.previewBox, "图标预览", "宋体", 12, windowText},
+        {w.iconCounter, "图标数目", "宋体", 12, windowText},
     };
     for (const Case& c : cases) {
         const QString name = c.control->objectName();
@@ -121,29 +121,29 @@ TEST_F(MainWindow, CaptionsFontsAndColours)
         EXPECT_EQ(c.control->palette().color(role), c.colour) << name.toStdString();
     }
     // The menus speak in the menu face of a Chinese system.
-    for (QWidget* menu : std::initializer_list<QWidget*>{w.MainMenu1, w.N4, w.N6, w.N7, w.PopupMenu1}) {
+    for (QWidget* menu : std::initializer_list<QWidget*>{w.mainMenu, w.extractMenu, w.convertMenu, w.helpMenu, w.trayMenu}) {
         EXPECT_EQ(menu->font().family(), FontFace(QString::fromUtf8("宋体"))) << menu->objectName().toStdString();
         EXPECT_EQ(menu->font().pixelSize(), 12) << menu->objectName().toStdString();
     }
     // The window's own aqua reaches no visible text: the status bar keeps the system's.
-    EXPECT_EQ(w.ClientArea->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    EXPECT_EQ(w.StatusBar1->Panel(1)->palette().color(QPalette::WindowText), windowText);
-    EXPECT_EQ(w.StatusBar1->Panel(1)->font().family(), QApplication::font().family());
-    EXPECT_EQ(w.StatusBar1->Panel(0)->text(), QString::fromUtf8("Quorrel软件荣誉出品"));
-    EXPECT_TRUE(w.StatusBar1->Panel(1)->text().startsWith(QString::fromUtf8("—")));
-    EXPECT_EQ(w.Memo1->Lines.Lines(), std::vector<std::string>{"Memo1"});
-    EXPECT_FALSE(w.Memo1->WordWrap());
-    EXPECT_EQ(w.LabelIndex->text(), QString::fromUtf8("图标数目"));
+    EXPECT_EQ(w.clientArea->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    EXPECT_EQ(w.creditsBar->Panel(1)->palette().color(QPalette::WindowText), windowText);
+    EXPECT_EQ(w.creditsBar->Panel(1)->font().family(), QApplication::font().family());
+    EXPECT_EQ(w.creditsBar->Panel(0)->text(), QString::fromUtf8("Quorrel软件荣誉出品"));
+    EXPECT_TRUE(w.creditsBar->Panel(1)->text().startsWith(QString::fromUtf8("—")));
+    EXPECT_EQ(w.folderQueue->lines.Lines(), std::vector<std::string>{"Memo1"});
+    EXPECT_FALSE(w.folderQueue->WordWrap());
+    EXPECT_EQ(w.iconCounter->text(), QString::fromUtf8("图标数目"));
 }
 
-TEST_F(MainWindow, QtsOwnDialogsSpeakChinese)
+TEST_F(Window, QtsOwnDialogsSpeakChinese)
 {
     OpenWindow();
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString::fromUtf8("打开(&O)"));
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
 }
 
-TEST_F(MainWindow, WindowsFontsBecomeInstalledLookAlikes)
+TEST_F(Window, WindowsFontsBecomeInstalledLookAlikes)
 {
     const QStringList installed = QFontDatabase::families();
     struct Case {
@@ -160,9 +160,9 @@ TEST_F(MainWindow, WindowsFontsBecomeInstalledLookAlikes)
     EXPECT_EQ(FontFace("No Such Font"), "No Such Font");
 }
 
-TEST_F(MainWindow, TitleIconPlaceAndGrowth)
+TEST_F(Window, TitleIconPlaceAndGrowth)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     EXPECT_EQ(w.windowTitle(), "Brisvane V2.3");
     EXPECT_EQ(ApplicationTitle(), "Brisvane V2.3");
     EXPECT_FALSE(w.windowIcon().isNull());
@@ -179,14 +179,14 @@ TEST_F(MainWindow, TitleIconPlaceAndGrowth)
     // Larger (maximised): the strips widen, the left panel only lengthens, the right fills the rest
     // and keeps the logo in its middle, and the controls in the left panel stay put.
     w.resize(w.width() + 200, w.height() + 100);
-    EXPECT_EQ(w.CoolBar1->geometry(), QRect(0, 0, 722, 41));
-    EXPECT_EQ(w.StatusBar1->geometry(), QRect(0, 408, 722, 19));
-    EXPECT_EQ(w.Panel1->geometry(), QRect(0, 41, 265, 367));
-    EXPECT_EQ(w.Panel3->geometry(), QRect(265, 41, 457, 367));
-    EXPECT_EQ(w.Image4->geometry(), QRect(1, 1, 455, 365));
-    EXPECT_EQ(w.GroupBox1->geometry(), QRect(8, 128, 241, 105));
-    const QImage shown = w.Image4->grab().toImage();
-    const QImage logo = w.Image4->Picture();
+    EXPECT_EQ(w.toolbar->geometry(), QRect(0, 0, 722, 41));
+    EXPECT_EQ(w.creditsBar->geometry(), QRect(0, 408, 722, 19));
+    EXPECT_EQ(w.workPanel->geometry(), QRect(0, 41, 265, 367));
+    EXPECT_EQ(w.logoPanel->geometry(), QRect(265, 41, 457, 367));
+    EXPECT_EQ(w.logo->geometry(), QRect(1, 1, 455, 365));
+    EXPECT_EQ(w.previewBox->geometry(), QRect(8, 128, 241, 105));
+    const QImage shown = w.logo->grab().toImage();
+    const QImage logo = w.logo->Picture();
     ASSERT_EQ(logo.size(), QSize(130, 60));
     EXPECT_EQ(shown.pixelColor((455 - 130) / 2 + 65, (365 - 60) / 2 + 30), logo.pixelColor(65, 30));
 }
@@ -211,57 +211,57 @@ void ExpectItems(const QList<QAction*>& actions, const std::vector<Item>& items,
     }
 }
 
-TEST_F(MainWindow, MenusHoldTheCommands)
+TEST_F(Window, MenusHoldTheCommands)
 {
-    TFrmMain& w = OpenWindow();
-    const QList<QAction*> bar = w.MainMenu1->actions();
+    MainWindow& w = OpenWindow();
+    const QList<QAction*> bar = w.mainMenu->actions();
     ASSERT_EQ(bar.size(), 4);
-    EXPECT_EQ(bar[0]->menu(), w.N4);
-    EXPECT_EQ(bar[1]->menu(), w.N6);
-    EXPECT_EQ(bar[2]->menu(), w.N7);
-    EXPECT_EQ(bar[3], w.N18);
-    EXPECT_EQ(w.N4->title(), QString::fromUtf8("提取图标(&T)"));
-    EXPECT_EQ(w.N6->title(), QString::fromUtf8("转换位图(&Z)"));
-    EXPECT_EQ(w.N7->title(), QString::fromUtf8("帮助(&H)"));
-    EXPECT_EQ(w.N18->text(), QString::fromUtf8("退出(&E)"));
-    EXPECT_EQ(w.N18->menu(), nullptr);
-    ExpectItems(w.N4->actions(),
-                {{"N8", "提取指定文件(&T)", true}, {"N9", "搜索整个目录(&S)", true}, {"N10", nullptr, true},
-                 {"N11", "退 出(&Exit)", true}},
-                "N4");
-    ExpectItems(w.N6->actions(), {{"N12", "转换指定文件(&Z)", true}, {"N13", "转换整个目录(&M)", true}}, "N6");
-    ExpectItems(w.N7->actions(),
-                {{"N14", "如何使用(&H)", true}, {"N15", "反馈改进意见(&F)", true}, {"N16", "访问Quorrel软件站(&V)", true}},
-                "N7");
-    ExpectItems(w.PopupMenu1->actions(),
-                {{"n19", "显示主窗口(&G)", false}, {"n20", "最小化显示(&H)", false}, {"N5", nullptr, true},
-                 {"N1", "访问Quorrel站(&V)", true}, {"N3", nullptr, true}, {"n21", "退出(&Exit)", true}},
-                "PopupMenu1");
+    EXPECT_EQ(bar[0]->menu(), w.extractMenu);
+    EXPECT_EQ(bar[1]->menu(), w.convertMenu);
+    EXPECT_EQ(bar[2]->menu(), w.helpMenu);
+    EXPECT_EQ(bar[3], w.exitAction);
+    EXPECT_EQ(w.extractMenu->title(), QString::fromUtf8("提取图标(&T)"));
+    EXPECT_EQ(w.convertMenu->title(), QString::fromUtf8("转换位图(&Z)"));
+    EXPECT_EQ(w.helpMenu->title(), QString::fromUtf8("帮助(&H)"));
+    EXPECT_EQ(w.exitAction->text(), QString::fromUtf8("退出(&E)"));
+    EXPECT_EQ(w.exitAction->menu(), nullptr);
+    ExpectItems(w.extractMenu->actions(),
+                {{"extractOneFileAction", "提取指定文件(&T)", true}, {"extractTreeAction", "搜索整个目录(&S)", true}, {"extractMenuSeparator", nullptr, true},
+                 {"extractMenuExitAction", "退 出(&Exit)", true}},
+                "extractMenu");
+    ExpectItems(w.convertMenu->actions(), {{"convertOneFileAction", "转换指定文件(&Z)", true}, {"convertTreeAction", "转换整个目录(&M)", true}}, "convertMenu");
+    ExpectItems(w.helpMenu->actions(),
+                {{"helpAction", "如何使用(&H)", true}, {"feedbackAction", "反馈改进意见(&F)", true}, {"webSiteAction", "访问Quorrel软件站(&V)", true}},
+                "helpMenu");
+    ExpectItems(w.trayMenu->actions(),
+                {{"showWindowAction", "显示主窗口(&G)", false}, {"hideWindowAction", "最小化显示(&H)", false}, {"trayMenuWebSiteSeparator", nullptr, true},
+                 {"trayWebSiteAction", "访问Quorrel站(&V)", true}, {"trayMenuExitSeparator", nullptr, true}, {"trayExitAction", "退出(&Exit)", true}},
+                "trayMenu");
 }
 
-TEST_F(MainWindow, RightClickOnTheIconPreviewShowsThePopupMenu)
+TEST_F(Window, RightClickOnTheIconPreviewShowsThePopupMenu)
 {
-    TFrmMain& w = OpenWindow();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w.Image1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(w.Image1, &click);
-    EXPECT_TRUE(w.PopupMenu1->isVisible());
-    w.PopupMenu1->hide();
+    MainWindow& w = OpenWindow();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), w.iconPreview->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.iconPreview, &click);
+    EXPECT_TRUE(w.trayMenu->isVisible());
+    w.trayMenu->hide();
 }
 
-TEST_F(MainWindow, ToolbarButtonsShowHintsAndPictures)
+TEST_F(Window, ToolbarButtonsShowHintsAndPictures)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     struct Case {
         QToolButton* button;
         const char* hint;
         bool enabled;
     } cases[] = {
-        {w.SpeedButton1, "提取指定.exe/.dll文件中图标", true},
-        {w.SpeedButton2, "提取整个目录中所有.exe/.dll文件中图标", true},
-        {w.SpeedButton3, "将指定.ico图标文件转换为.bmp位图", true},
-        {w.SpeedButton4, "将整个目录中所有.ico图标文件转换为.bmp位图", true},
-        {w.SpeedButton5, "如何使用Brisvane ", true},
-        {w.SpeedButton6, "退出Brisvane ", true},
+        {w.extractOneFileButton, "提取指定.exe/.dll文件中图标", true},
+        {w.extractTreeButton, "提取整个目录中所有.exe/.dll文件中图标", true},
+        {w.convertOneFileButton, "将指定.ico图标文件转换为.bmp位图", true},
+        {w.convertTreeButton, "将整个目录中所有.ico图标文件转换为.bmp位图", true},
+        {w.helpButton, "如何使用Brisvane ", true},
+        {w.exitButton, "退出Brisvane ", true},
     };
     for (const Case& c : cases) {
         const std::string name = c.button->objectName().toStdString();
@@ -275,28 +275,28 @@ TEST_F(MainWindow, ToolbarButtonsShowHintsAndPictures)
     }
 }
 
-TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
+TEST_F(Window, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     struct Case {
         QToolButton* button;         // its click, or
-        void (TFrmMain::*handler)(); // a popup item's handler
+        void (MainWindow::*handler)(); // a popup item's handler
         QAction* item;
     } cases[] = {
-        {w.SpeedButton1, nullptr, w.N8},  {w.SpeedButton2, nullptr, w.N9},
-        {w.SpeedButton3, nullptr, w.N12}, {w.SpeedButton4, nullptr, w.N13},
-        {w.SpeedButton5, nullptr, w.N14}, {w.SpeedButton6, nullptr, w.N18},
-        {nullptr, &TFrmMain::N1Click, w.N16}, {nullptr, &TFrmMain::n21Click, w.N18},
+        {w.extractOneFileButton, nullptr, w.extractOneFileAction},  {w.extractTreeButton, nullptr, w.extractTreeAction},
+        {w.convertOneFileButton, nullptr, w.convertOneFileAction}, {w.convertTreeButton, nullptr, w.convertTreeAction},
+        {w.helpButton, nullptr, w.helpAction}, {w.exitButton, nullptr, w.exitAction},
+        {nullptr, &MainWindow::VisitWebSiteFromTrayMenu, w.webSiteAction}, {nullptr, &MainWindow::ExitFromTrayMenu, w.exitAction},
     };
     AddressCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     for (const Case& c : cases) {
         int triggered = 0;
         const auto connection = QObject::connect(c.item, &QAction::triggered, [&] { ++triggered; });
-        if (c.item == w.N8 || c.item == w.N12)
+        if (c.item == w.extractOneFileAction || c.item == w.convertOneFileAction)
             dialogs.Cancel();
-        if (c.item == w.N9 || c.item == w.N13)
-            OnChooser([](TForm2& chooser) { chooser.BitBtn2->click(); });
+        if (c.item == w.extractTreeAction || c.item == w.convertTreeAction)
+            OnChooser([](FolderChooser& chooser) { chooser.noButton->click(); });
         w.show();
         if (c.button) {
             // A button is its menu item's own action, not a second one that clicks it.
@@ -309,18 +309,19 @@ TEST_F(MainWindow, ToolbarButtonsAndPopupItemsClickTheirMenuItems)
         EXPECT_EQ(triggered, 1) << c.item->objectName().toStdString();
     }
     QDesktopServices::unsetUrlHandler("https");
-    // The help box came through SpeedButton5; the open dialogs through SpeedButton1 and 3.
+    // The help box came through helpButton; the open dialogs through extractOneFileButton and
+    // convertOneFileButton.
     EXPECT_EQ(dialogs.requests.size(), 2u);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Message);
 }
 
-TEST_F(MainWindow, ToolbarButtonsGreyWithTheirMenuItemsAndKeepPictures)
+TEST_F(Window, ToolbarButtonsGreyWithTheirMenuItemsAndKeepPictures)
 {
-    TFrmMain& w = OpenWindow();
-    const std::pair<QToolButton*, QAction*> pairs[] = {{w.SpeedButton1, w.N8},  {w.SpeedButton2, w.N9},
-                                                       {w.SpeedButton3, w.N12}, {w.SpeedButton4, w.N13},
-                                                       {w.SpeedButton5, w.N14}, {w.SpeedButton6, w.N18}};
+    MainWindow& w = OpenWindow();
+    const std::pair<QToolButton*, QAction*> pairs[] = {{w.extractOneFileButton, w.extractOneFileAction},  {w.extractTreeButton, w.extractTreeAction},
+                                                       {w.convertOneFileButton, w.convertOneFileAction}, {w.convertTreeButton, w.convertTreeAction},
+                                                       {w.helpButton, w.helpAction}, {w.exitButton, w.exitAction}};
     for (const auto& [button, item] : pairs) {
         const std::string name = button->objectName().toStdString();
         const QImage glyph = button->icon().pixmap(16, 16).toImage();
@@ -329,34 +330,35 @@ TEST_F(MainWindow, ToolbarButtonsGreyWithTheirMenuItemsAndKeepPictures)
         EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), glyph) << name;
         item->setEnabled(true);
         EXPECT_TRUE(button->isEnabled()) << name;
-        // The picture is the button's alone: N18 on the menu bar would show it instead of its caption.
+        // The picture is the button's alone: exitAction on the menu bar would show it instead of
+        // its caption.
         EXPECT_TRUE(item->icon().isNull()) << name;
     }
 }
 
-TEST_F(MainWindow, ClickingAButtonRunsItsHandler)
+TEST_F(Window, ClickingAButtonRunsItsHandler)
 {
-    TFrmMain& w = OpenWindow();
-    w.SpeedButton5->click();
+    MainWindow& w = OpenWindow();
+    w.helpButton->click();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    for (QAbstractButton* opener : std::initializer_list<QAbstractButton*>{w.SpeedButton2, w.SpeedButton4, w.Button2}) {
+    for (QAbstractButton* opener : std::initializer_list<QAbstractButton*>{w.extractTreeButton, w.convertTreeButton, w.outputFolderButton}) {
         bool opened = false;
-        OnChooser([&](TForm2& chooser) {
+        OnChooser([&](FolderChooser& chooser) {
             opened = true;
-            chooser.BitBtn2->click();
+            chooser.noButton->click();
         });
         opener->click();
         EXPECT_TRUE(opened) << opener->objectName().toStdString();
     }
     EXPECT_EQ(boxes.shown.size(), 1u);
-    w.SpeedButton6->click();
+    w.exitButton->click();
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(MainWindow, EveryExitClosesTheWindowAndEndsTheProgram)
+TEST_F(Window, EveryExitClosesTheWindowAndEndsTheProgram)
 {
-    TFrmMain& w = OpenWindow();
-    for (QAction* exit : {w.N11, w.N18, w.n21}) {
+    MainWindow& w = OpenWindow();
+    for (QAction* exit : {w.extractMenuExitAction, w.exitAction, w.trayExitAction}) {
         w.show();
         ASSERT_TRUE(w.isVisible());
         EXPECT_TRUE(EndsTheEventLoop([&] { exit->trigger(); })) << exit->objectName().toStdString();
@@ -364,10 +366,10 @@ TEST_F(MainWindow, EveryExitClosesTheWindowAndEndsTheProgram)
     }
 }
 
-TEST_F(MainWindow, HelpBoxShowsTheTwelveLinesWithTheirBlanks)
+TEST_F(Window, HelpBoxShowsTheTwelveLinesWithTheirBlanks)
 {
-    TFrmMain& w = OpenWindow();
-    w.N14->trigger();
+    MainWindow& w = OpenWindow();
+    w.helpAction->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     const RecordingBoxes::Box& box = boxes.shown[0];
     EXPECT_EQ(box.kind, RecordingBoxes::Kind::Message);
@@ -387,15 +389,15 @@ TEST_F(MainWindow, HelpBoxShowsTheTwelveLinesWithTheirBlanks)
     EXPECT_EQ(lines[11], QString::fromUtf8("无需付费注册，可自由传播和使用——Quorrel免费软件站"));
 }
 
-TEST_F(MainWindow, FeedbackAndWebSiteGoToTheDesktop)
+TEST_F(Window, FeedbackAndWebSiteGoToTheDesktop)
 {
-    TFrmMain& w = OpenWindow();
+    MainWindow& w = OpenWindow();
     AddressCatcher catcher;
     QDesktopServices::setUrlHandler("mailto", &catcher, "open");
     QDesktopServices::setUrlHandler("https", &catcher, "open");
-    w.N15->trigger();
-    w.N16->trigger();
-    w.N1->trigger();
+    w.feedbackAction->trigger();
+    w.webSiteAction->trigger();
+    w.trayWebSiteAction->trigger();
     QDesktopServices::unsetUrlHandler("mailto");
     QDesktopServices::unsetUrlHandler("https");
     ASSERT_EQ(catcher.urls.size(), 3u);

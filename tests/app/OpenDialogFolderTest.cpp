@@ -65,11 +65,11 @@ TEST_F(OpenDialogFolder, IsTheChoosersUnlessThatIsUsrBinForNoWine)
         environment.Set("HOME", home);
         environment.Set("XDG_CONFIG_HOME", home + "/.config");
         environment.Set("XDG_DATA_HOME", home + "/.local/share");
-        TFrmMain& w = OpenWindow(platform::SystemFolders::OfThisProgram(root / "no wine libraries"));
+        MainWindow& w = OpenWindow(platform::SystemFolders::OfThisProgram(root / "no wine libraries"));
         if (c.chooserFolder)
-            w.Form2->SetDirectory(home + "/" + c.chooserFolder);
+            w.folderChooser->SetDirectory(home + "/" + c.chooserFolder);
         dialogs.Cancel();
-        w.N8->trigger();
+        w.extractOneFileAction->trigger();
         ASSERT_EQ(dialogs.requests.size(), 1u) << c.name;
         const std::string expected = c.opensIn.empty() ? home : home + "/" + c.opensIn;
         EXPECT_EQ(QFile::encodeName(dialogs.requests[0].folder).toStdString(), expected) << c.name;

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "WindowFixture.h"
-#include "app/Application.h"
+#include "app/OpenWith.h"
 #include "app/Controls.h"
 #include "app/PathText.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -43,35 +43,21 @@ void ExpectSame(const Outcome& got, const Outcome& chosen, const std::string& na
     EXPECT_EQ(got.boxes, chosen.boxes) << name;
 }
 
-class OpenWith : public WindowTest {
+class OpenWith : public OpenWithWindowTest {
 protected:
-    OpenWithDialogs openWith{dialogs};
-
-    // The window as brisvane makes it, its dialogs answering with the file it was started with.
-    TFrmMain& OpenWindowWithFile()
-    {
-        fs::create_directories(root / "system32");
-        fs::create_directories(root / "prog");
-        window = std::make_unique<TFrmMain>(
-            FormServices{openWith, boxes, platform::SystemFolders({root / "system32"}, root / "prog")});
-        window->show();
-        QApplication::processEvents();
-        return *window;
-    }
-
-    Outcome Observe(const TFrmMain& w)
+    Outcome Observe(const MainWindow& w)
     {
         Outcome o;
         for (const auto& entry : fs::directory_iterator(root / "prog/icon"))
             o.written[entry.path().filename()] = fixtures::ReadFile(entry.path());
-        o.source = w.StaticText1->Path();
-        o.output = w.StaticText2->Path();
-        o.scrollMaximum = w.ScrollBar1->maximum();
-        o.scrollValue = w.ScrollBar1->value();
-        o.progressMaximum = w.ProgressBar1->maximum();
-        o.progressValue = w.ProgressBar1->value();
-        o.label = w.LabelIndex->text().toStdString();
-        o.previewMiddle = w.Image1->Picture().isNull() ? 0 : w.Image1->Picture().pixel(16, 16);
+        o.source = w.sourcePathField->Path();
+        o.output = w.outputFolderField->Path();
+        o.scrollMaximum = w.iconScrollBar->maximum();
+        o.scrollValue = w.iconScrollBar->value();
+        o.progressMaximum = w.progressBar->maximum();
+        o.progressValue = w.progressBar->value();
+        o.label = w.iconCounter->text().toStdString();
+        o.previewMiddle = w.iconPreview->Picture().isNull() ? 0 : w.iconPreview->Picture().pixel(16, 16);
         for (const RecordingBoxes::Box& box : boxes.shown)
             o.boxes.emplace_back(box.kind, box.text.toStdString());
         boxes.shown.clear();
@@ -88,12 +74,12 @@ TEST_F(OpenWith, DoesWhatTheFileChosenInTheDialogDoes)
     for (const char* name : {"shell32.dll", "a.b.exe", "notes.txt", "gone.exe"}) {
         const std::string file = root / name;
         dialogs.Choose(file);
-        OpenWindow().N8->trigger();
+        OpenWindow().extractOneFileAction->trigger();
         const Outcome chosen = Observe(*window);
         ASSERT_EQ(dialogs.requests.size(), 1u);
         dialogs.requests.clear();
 
-        openWith.Open(OpenWindowWithFile(), file);
+        openWith.Open(OpenWindowAsTheProgram(), file);
         ExpectSame(Observe(*window), chosen, name);
         EXPECT_TRUE(dialogs.requests.empty()) << name << ": the dialog was asked";
     }
@@ -102,7 +88,7 @@ TEST_F(OpenWith, DoesWhatTheFileChosenInTheDialogDoes)
 TEST_F(OpenWith, RunsOnceTheWindowIsOnTheScreenAndAnswersTheDialogOnlyOnce)
 {
     WritePeWithIcons(root / "one.dll", {{255, 0, 0}});
-    TFrmMain& w = OpenWindowWithFile();
+    MainWindow& w = OpenWindowAsTheProgram();
     openWith.OpenWhenShown(w, root / "one.dll");
     EXPECT_FALSE(fs::exists(root / "prog/icon/one$0.ico")) << "ran before the event loop";
     QElapsedTimer waited;
@@ -110,12 +96,12 @@ TEST_F(OpenWith, RunsOnceTheWindowIsOnTheScreenAndAnswersTheDialogOnlyOnce)
     while (!fs::exists(root / "prog/icon/one$0.ico") && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(fs::exists(root / "prog/icon/one$0.ico"));
-    EXPECT_EQ(w.StaticText1->Path(), root / "one.dll");
+    EXPECT_EQ(w.sourcePathField->Path(), root / "one.dll");
     EXPECT_TRUE(dialogs.requests.empty());
 
     // The next click of the command asks the dialog as ever.
     dialogs.Cancel();
-    w.N8->trigger();
+    w.extractOneFileAction->trigger();
     EXPECT_EQ(dialogs.requests.size(), 1u);
 }
 

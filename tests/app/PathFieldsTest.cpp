@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using PathFields = WindowTest;
 
 // What the user reads when the pointer rests on the field.
-QString TooltipShown(TStaticText& field)
+QString TooltipShown(PathField& field)
 {
     QHelpEvent hover(QEvent::ToolTip, field.rect().center(), field.mapToGlobal(field.rect().center()));
     QApplication::sendEvent(&field, &hover);
@@ -35,7 +35,7 @@ QString TooltipShown(TStaticText& field)
     return text;
 }
 
-bool Clipped(const TStaticText& field)
+bool Clipped(const PathField& field)
 {
     return field.fontMetrics().horizontalAdvance(field.text()) > field.contentsRect().width();
 }
@@ -48,29 +48,29 @@ TEST_F(PathFields, ALongPathIsShownCutAndWholeInTheTooltip)
     const std::string chosen = deep + "/<b>not bold.dll";
     fixtures::WriteFile(chosen, {'M', 'Z'});
     fs::create_directories(deep + "/chosen output");
-    TFrmMain& w = OpenWindow(platform::SystemFolders({deep + "/system32"}, deep + "/prog"));
+    MainWindow& w = OpenWindow(platform::SystemFolders({deep + "/system32"}, deep + "/prog"));
 
     struct Case {
         const char* name;
         std::function<void()> act;
-        TStaticText* field;
+        PathField* field;
         std::string path;
     } cases[] = {
-        {"the system folder at the showing", [] {}, w.StaticText1, deep + "/system32"},
-        {"the icon folder at the showing", [] {}, w.StaticText2, deep + "/prog/icon"},
+        {"the system folder at the showing", [] {}, w.sourcePathField, deep + "/system32"},
+        {"the icon folder at the showing", [] {}, w.outputFolderField, deep + "/prog/icon"},
         {"a file chosen to extract, its name looking like markup",
          [&] {
              dialogs.Choose(chosen);
-             w.N8Click();
+             w.ExtractOneFile();
          },
-         w.StaticText1, chosen},
+         w.sourcePathField, chosen},
         {"an output folder from the folder chooser",
          [&] {
-             w.Form2->SetDirectory(deep + "/chosen output");
-             OnChooser([](TForm2& chooser) { chooser.BitBtn1->click(); });
-             w.Button2Click();
+             w.folderChooser->SetDirectory(deep + "/chosen output");
+             OnChooser([](FolderChooser& chooser) { chooser.okButton->click(); });
+             w.ChooseOutputFolder();
          },
-         w.StaticText2, deep + "/chosen output"},
+         w.outputFolderField, deep + "/chosen output"},
     };
     for (const Case& c : cases) {
         c.act();

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/Pictures.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "images/FixedColorTable.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
@@ -49,7 +49,7 @@ TEST(Pictures, PlaceholderIsAFourBitIconTheWriterTakes)
     EXPECT_TRUE(placeholder.MaskBit(0, 0));
     EXPECT_FALSE(placeholder.MaskBit(16, 16));
     testing::TestFolder folder;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(placeholder);
     icon.SaveIconFile(folder / "placeholder.ico");
     EXPECT_EQ(fixtures::ReadFile(folder / "placeholder.ico").size(), 766u);

@@ -29,8 +29,8 @@
 #include <xcb/xcb.h>
 
 #include "app/Application.h"
-#include "app/UnMain.h"
-#include "app/Unit2.h"
+#include "app/MainWindow.h"
+#include "app/FolderChooser.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -306,28 +306,28 @@ int main(int argc, char** argv)
 
     platform::QtFileDialogs dialogs;
     platform::QtMessageBoxes boxes;
-    app::TFrmMain window({dialogs, boxes, platform::SystemFolders({(root / "system32").string()}, (root / "prog").string())});
+    app::MainWindow window({dialogs, boxes, platform::SystemFolders({(root / "system32").string()}, (root / "prog").string())});
     Visitor visitor(x, outDir, managed);
     window.show();
     visitor.Record("main-window", window);
 
     visitor.Expect("open-dialog-extract", Reject);
-    window.N8->trigger();
+    window.extractOneFileAction->trigger();
 
     visitor.Expect("open-dialog-convert", ChooseFile((root / "icons/red.ico").string()));
     visitor.Expect("save-dialog", Reject);
-    window.N12->trigger();
+    window.convertOneFileAction->trigger();
 
     visitor.Expect("", ChooseFile((root / "texts/text.ico").string()));
     visitor.Expect("error-box", Reject);
-    window.N12->trigger();
+    window.convertOneFileAction->trigger();
 
-    visitor.Expect("folder-chooser", [](QWidget& chooser) { static_cast<app::TForm2&>(chooser).BitBtn1->click(); });
+    visitor.Expect("folder-chooser", [](QWidget& chooser) { static_cast<app::FolderChooser&>(chooser).okButton->click(); });
     visitor.Expect("question-box", Reject);
-    window.N9->trigger();
+    window.extractTreeAction->trigger();
 
     visitor.Expect("help-box", Reject);
-    window.N14->trigger();
+    window.helpAction->trigger();
 
     visitor.ReportMissing();
     fs::remove_all(root);

@@ -15,7 +15,7 @@
 #include "app/Controls.h"
 #include "app/Pictures.h"
 #include "containers/IconSource.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "jobs/TreeConversion.h"
 #include "platform/ScreenCursor.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -42,7 +42,7 @@ Bytes SolidIco(Rgb colour)
 Bytes ExpectedIconFile(const std::string& path, int index, const std::string& scratch)
 {
     IconSource source;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(source.Icon(path, index));
     icon.SaveIconFile(scratch);
     const Bytes bytes = ReadFile(scratch);
@@ -50,11 +50,11 @@ Bytes ExpectedIconFile(const std::string& path, int index, const std::string& sc
     return bytes;
 }
 
-TBitmapBuffer Rendered(const std::string& icon)
+BitmapCanvas Rendered(const std::string& icon)
 {
-    TBitmapBuffer buffer;
-    RenderIconFile(buffer, icon, LayoutPreviewWidth, LayoutPreviewHeight);
-    return buffer;
+    BitmapCanvas canvas;
+    RenderIconFile(canvas, icon, LayoutPreviewWidth, LayoutPreviewHeight);
+    return canvas;
 }
 
 // Of two names in one folder, the one the file system lists later.
@@ -73,7 +73,7 @@ std::string ListedLater(const std::string& folder, const std::string& a, const s
 // What the source field shows each time it is painted, and the cursor at that moment.
 class PaintWatcher : public QObject {
 public:
-    explicit PaintWatcher(TStaticText* field) : field_(field) { field->installEventFilter(this); }
+    explicit PaintWatcher(PathField* field) : field_(field) { field->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
@@ -82,51 +82,51 @@ public:
     }
     struct Seen {
         std::string text;
-        platform::TCursor cursor;
+        platform::CursorShape cursor;
     };
     std::vector<Seen> seen;
 
 private:
-    TStaticText* field_;
+    PathField* field_;
 };
 
 // What the bar and the preview show each time they are painted while a walk holds the program.
 class WalkPaints : public QObject {
 public:
-    explicit WalkPaints(TFrmMain& w) : w_(w)
+    explicit WalkPaints(MainWindow& w) : w_(w)
     {
-        w.ProgressBar1->installEventFilter(this);
-        w.Image1->installEventFilter(this);
+        w.progressBar->installEventFilter(this);
+        w.iconPreview->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || platform::ScreenCursor() != platform::crAppStart)
+        if (event->type() != QEvent::Paint || platform::ScreenCursor() != platform::CursorShape::Busy)
             return false;
-        if (watched == w_.ProgressBar1)
-            bar.emplace_back(w_.ProgressBar1->value(), w_.ProgressBar1->maximum());
+        if (watched == w_.progressBar)
+            bar.emplace_back(w_.progressBar->value(), w_.progressBar->maximum());
         else
-            preview.push_back(w_.Image1->Picture());
+            preview.push_back(w_.iconPreview->Picture());
         return false;
     }
     std::vector<std::pair<int, int>> bar; // value, maximum
     std::vector<QImage> preview;
 
 private:
-    TFrmMain& w_;
+    MainWindow& w_;
 };
 
 class TreeCommands : public WindowTest {
 protected:
     // Opens the chooser the way `opener` does, picks `folder`, presses OK and answers the question.
-    void Run(void (TFrmMain::*opener)(), const std::string& folder, bool yes)
+    void Run(void (MainWindow::*opener)(), const std::string& folder, bool yes)
     {
         if (yes)
             boxes.AnswerYes();
         else
             boxes.AnswerNo();
-        OnChooser([folder](TForm2& chooser) {
+        OnChooser([folder](FolderChooser& chooser) {
             ASSERT_TRUE(chooser.SetDirectory(folder));
-            chooser.BitBtn1->click();
+            chooser.okButton->click();
         });
         (window.get()->*opener)();
     }
@@ -144,10 +144,10 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
     // Later in the walk, with fewer icons: only TOOL$0.ico is replaced.
     WritePeWithIcons(src + "/sub/TOOL.dll", {{255, 255, 255}});
 
-    TFrmMain& w = OpenWindow();
-    w.StaticText2->SetPath(out + "//");
-    PaintWatcher watcher(w.StaticText1);
-    Run(&TFrmMain::N9Click, src, true);
+    MainWindow& w = OpenWindow();
+    w.outputFolderField->SetPath(out + "//");
+    PaintWatcher watcher(w.sourcePathField);
+    Run(&MainWindow::ExtractTree, src, true);
 
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"$0.ico", "TOOL$0.ico", "TOOL$1.ico", "TOOL$2.ico", "a$0.ico"}));
     const std::string scratch = root / "scratch.ico";
@@ -159,11 +159,11 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
 
     // One trailing "/" went; the field still names the root; the bar is back at 0 with the
     // maximum of the last file that had icons; nothing is reported.
-    EXPECT_EQ(w.StaticText2->Path(), out + "/");
-    EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string());
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
-    EXPECT_EQ(w.ProgressBar1->maximum(), 1);
-    EXPECT_EQ(w.Memo1->Lines.Lines(), (std::vector<std::string>{fs::canonical(src).string(), fs::canonical(src).string() + "/sub"}));
+    EXPECT_EQ(w.outputFolderField->Path(), out + "/");
+    EXPECT_EQ(w.sourcePathField->Path(), fs::canonical(src).string());
+    EXPECT_EQ(w.progressBar->value(), 0);
+    EXPECT_EQ(w.progressBar->maximum(), 1);
+    EXPECT_EQ(w.folderQueue->lines.Lines(), (std::vector<std::string>{fs::canonical(src).string(), fs::canonical(src).string() + "/sub"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(ExtractionQuestion));
     EXPECT_EQ(boxes.shown[0].title, QString::fromUtf8("确认"));
@@ -171,8 +171,8 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
     // The walk repainted the window under the busy cursor and gave the default back.
     ASSERT_FALSE(watcher.seen.empty());
     for (const auto& seen : watcher.seen)
-        EXPECT_EQ(seen.cursor, platform::crAppStart);
-    EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
+        EXPECT_EQ(seen.cursor, platform::CursorShape::Busy);
+    EXPECT_EQ(platform::ScreenCursor(), platform::CursorShape::Normal);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -186,13 +186,13 @@ TEST_F(TreeCommands, OnlyTheExtractionLeavesTheOutputFolderOut)
     WritePeWithIcons(src + "/tool.exe", {{255, 0, 0}});
     WritePeWithIcons(out + "/kept.exe", {{0, 255, 0}});
 
-    TFrmMain& w = OpenWindow();
-    w.StaticText2->SetPath(out);
-    Run(&TFrmMain::N9Click, src, true);
+    MainWindow& w = OpenWindow();
+    w.outputFolderField->SetPath(out);
+    Run(&MainWindow::ExtractTree, src, true);
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"kept.exe", "tool$0.ico"}));
-    EXPECT_EQ(w.Memo1->Lines.Lines(), std::vector<std::string>{fs::canonical(src).string()});
+    EXPECT_EQ(w.folderQueue->lines.Lines(), std::vector<std::string>{fs::canonical(src).string()});
 
-    Run(&TFrmMain::N13Click, src, true);
+    Run(&MainWindow::ConvertTree, src, true);
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"kept.exe", "tool$0.bmp", "tool$0.ico"}));
 }
 
@@ -221,12 +221,12 @@ TEST_F(TreeCommands, ExtractionPaintsAtMostOnceAFrameAndAlwaysItsLastState)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clock);
         clock = [&now, step = c.step] { return now += step; };
-        TFrmMain& w = OpenWindow();
-        w.StaticText2->SetPath(out);
-        w.ProgressBar1->setMaximum(10);
-        w.ProgressBar1->setValue(3);
+        MainWindow& w = OpenWindow();
+        w.outputFolderField->SetPath(out);
+        w.progressBar->setMaximum(10);
+        w.progressBar->setValue(3);
         WalkPaints painted(w);
-        Run(&TFrmMain::N9Click, src, true);
+        Run(&MainWindow::ExtractTree, src, true);
 
         EXPECT_GE(painted.bar.size(), c.fewestBarPaints);
         EXPECT_LE(painted.bar.size(), c.mostBarPaints);
@@ -247,21 +247,21 @@ TEST_F(TreeCommands, AnsweringNoLeavesTheFolderInTheSourceFieldOnly)
     fs::create_directories(out);
     WritePeWithIcons(src + "/a.exe", {{255, 0, 0}});
     WriteFile(src + "/a.ico", SolidIco({255, 0, 0}));
-    TFrmMain& w = OpenWindow();
-    for (void (TFrmMain::*opener)() : {&TFrmMain::N9Click, &TFrmMain::N13Click}) {
-        w.StaticText2->SetPath(out + "/");
-        w.Memo1->Lines = {"earlier"};
-        w.ProgressBar1->setValue(30);
+    MainWindow& w = OpenWindow();
+    for (void (MainWindow::*opener)() : {&MainWindow::ExtractTree, &MainWindow::ConvertTree}) {
+        w.outputFolderField->SetPath(out + "/");
+        w.folderQueue->lines = {"earlier"};
+        w.progressBar->setValue(30);
         boxes.AnswerAfter([] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); }, false);
-        OnChooser([&](TForm2& chooser) {
+        OnChooser([&](FolderChooser& chooser) {
             chooser.SetDirectory(src);
-            chooser.BitBtn1->click();
+            chooser.okButton->click();
         });
         (w.*opener)();
-        EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string());
-        EXPECT_EQ(w.StaticText2->Path(), out + "/");
-        EXPECT_EQ(w.Memo1->Lines.Lines(), std::vector<std::string>{"earlier"});
-        EXPECT_EQ(w.ProgressBar1->value(), 30);
+        EXPECT_EQ(w.sourcePathField->Path(), fs::canonical(src).string());
+        EXPECT_EQ(w.outputFolderField->Path(), out + "/");
+        EXPECT_EQ(w.folderQueue->lines.Lines(), std::vector<std::string>{"earlier"});
+        EXPECT_EQ(w.progressBar->value(), 30);
         EXPECT_TRUE(NamesIn(out).empty());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -287,12 +287,12 @@ TEST_F(TreeCommands, ConversionTakesNonEmptyIcoFilesAndTheLaterFileWins)
     WriteFile(src + "/other/a.Ico", SolidIco({128, 0, 0}));
     WriteFile(src + "/other/a.b.ico", SolidIco({0, 128, 0}));
 
-    TFrmMain& w = OpenWindow();
-    w.StaticText2->SetPath(out);
-    w.ProgressBar1->setMaximum(10);
-    w.ProgressBar1->setValue(3);
-    PaintWatcher watcher(w.StaticText1);
-    Run(&TFrmMain::N13Click, src, true);
+    MainWindow& w = OpenWindow();
+    w.outputFolderField->SetPath(out);
+    w.progressBar->setMaximum(10);
+    w.progressBar->setValue(3);
+    PaintWatcher watcher(w.sourcePathField);
+    Run(&MainWindow::ConvertTree, src, true);
 
     EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"A.bmp", "Tool.bmp", "a.bmp", "x.bmp"}));
     const std::string canonical = fs::canonical(src).string();
@@ -305,7 +305,7 @@ TEST_F(TreeCommands, ConversionTakesNonEmptyIcoFilesAndTheLaterFileWins)
     // The field was painted with every file as it was converted, never with a skipped one.
     std::vector<std::string> painted;
     for (const auto& seen : watcher.seen) {
-        EXPECT_EQ(seen.cursor, platform::crAppStart);
+        EXPECT_EQ(seen.cursor, platform::CursorShape::Busy);
         if (painted.empty() || painted.back() != seen.text)
             painted.push_back(seen.text);
     }
@@ -314,9 +314,9 @@ TEST_F(TreeCommands, ConversionTakesNonEmptyIcoFilesAndTheLaterFileWins)
     for (const char* skipped : {"/empty.ico", "/x.ico", "/a.icon"})
         EXPECT_EQ(std::find(painted.begin(), painted.end(), canonical + skipped), painted.end()) << skipped;
 
-    EXPECT_EQ(w.StaticText1->Path(), canonical + "/sub/deeper/x.ico");
-    EXPECT_EQ(w.Image2->Picture(), BitmapPicture(Rendered(src + "/sub/deeper/x.ico")));
-    EXPECT_EQ(w.ProgressBar1->value(), 3);
+    EXPECT_EQ(w.sourcePathField->Path(), canonical + "/sub/deeper/x.ico");
+    EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(Rendered(src + "/sub/deeper/x.ico")));
+    EXPECT_EQ(w.progressBar->value(), 3);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -330,23 +330,23 @@ TEST_F(TreeCommands, ABrokenIconEndsTheConversionWithItsMessage)
     WriteFile(src + "/d1/broken.ico", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'c', 'o', 'n'});
     WriteFile(src + "/d1/d2/later.ico", SolidIco({0, 0, 255}));
 
-    TFrmMain& w = OpenWindow();
-    w.StaticText2->SetPath(out);
-    w.ProgressBar1->setValue(7);
-    Run(&TFrmMain::N13Click, src, true);
+    MainWindow& w = OpenWindow();
+    w.outputFolderField->SetPath(out);
+    w.progressBar->setValue(7);
+    Run(&MainWindow::ConvertTree, src, true);
 
     EXPECT_EQ(NamesIn(out), std::vector<std::string>{"good.bmp"});
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].kind, RecordingBoxes::Kind::Error);
     EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Brisvane V2.3"));
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Icon image is not valid."));
-    EXPECT_EQ(w.StaticText1->Path(), fs::canonical(src).string() + "/d1/broken.ico");
-    // The failed rendering left the buffer white, and the preview shows it.
-    TBitmapBuffer white;
+    EXPECT_EQ(w.sourcePathField->Path(), fs::canonical(src).string() + "/d1/broken.ico");
+    // The failed rendering left the canvas white, and the preview shows it.
+    BitmapCanvas white;
     white.Fill(255);
-    EXPECT_EQ(w.Image2->Picture(), BitmapPicture(white));
-    EXPECT_EQ(w.ProgressBar1->value(), 7);
-    EXPECT_EQ(platform::ScreenCursor(), platform::crDefault);
+    EXPECT_EQ(w.bitmapPreview->Picture(), BitmapPicture(white));
+    EXPECT_EQ(w.progressBar->value(), 7);
+    EXPECT_EQ(platform::ScreenCursor(), platform::CursorShape::Normal);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

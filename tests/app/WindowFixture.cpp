@@ -84,27 +84,40 @@ void WindowTest::TearDown()
     EXPECT_TRUE(boxes.answers.empty()) << "scripted questions left over";
 }
 
-TFrmMain& WindowTest::OpenWindow()
+platform::SystemFolders WindowTest::TestFolders()
 {
     std::filesystem::create_directories(root / "system32");
     std::filesystem::create_directories(root / "prog");
-    return OpenWindow(platform::SystemFolders({root / "system32"}, root / "prog"));
+    return platform::SystemFolders({root / "system32"}, root / "prog");
 }
 
-TFrmMain& WindowTest::OpenWindow(const platform::SystemFolders& folders)
+MainWindow& WindowTest::OpenWindow()
 {
-    window = std::make_unique<TFrmMain>(FormServices{dialogs, boxes, folders, clock});
+    return OpenWindow(TestFolders());
+}
+
+MainWindow& WindowTest::OpenWindow(const platform::SystemFolders& folders)
+{
+    return OpenWindow(folders, dialogs);
+}
+
+MainWindow& WindowTest::OpenWindow(const platform::SystemFolders& folders, platform::FileDialogs& windowDialogs,
+                                   const std::function<void(MainWindow&)>& beforeEvents)
+{
+    window = std::make_unique<MainWindow>(WindowServices{windowDialogs, boxes, folders, clock});
     window->show();
+    if (beforeEvents)
+        beforeEvents(*window);
     // On a desktop the window is on the screen before the user does anything: until then the
     // repaints a walk makes would reach nothing.
     QApplication::processEvents();
     return *window;
 }
 
-void WindowTest::OnChooser(std::function<void(TForm2&)> act)
+void WindowTest::OnChooser(std::function<void(FolderChooser&)> act)
 {
     QTimer::singleShot(0, window.get(), [this, act] {
-        TForm2& chooser = *window->Form2;
+        FolderChooser& chooser = *window->folderChooser;
         if (!chooser.isVisible()) {
             ADD_FAILURE() << "the folder chooser is not open";
             return;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit2.h"
-#include "app/UnMain.h"
+#include "app/FolderChooser.h"
+#include "app/MainWindow.h"
+#include "app/OpenWith.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 
@@ -95,12 +96,19 @@ protected:
 
     // The window as the program makes it, with the system folder root/system32 and the program's
     // (data) folder root/prog, and shown (which fills its fields).
-    TFrmMain& OpenWindow();
-    TFrmMain& OpenWindow(const platform::SystemFolders& folders);
+    MainWindow& OpenWindow();
+    MainWindow& OpenWindow(const platform::SystemFolders& folders);
+    // The same with the window asking its file dialogs through `windowDialogs`; `beforeEvents`
+    // runs on the shown window before its first events, where the program's entry attaches what
+    // it hands the window.
+    MainWindow& OpenWindow(const platform::SystemFolders& folders, platform::FileDialogs& windowDialogs,
+                           const std::function<void(MainWindow&)>& beforeEvents = {});
+    // root/system32 and root/prog, made.
+    platform::SystemFolders TestFolders();
 
     // `act` runs on the folder chooser once its modal showing has begun (the next pass of its
     // event loop), as the user would; a chooser that never opened is a failure.
-    void OnChooser(std::function<void(TForm2&)> act);
+    void OnChooser(std::function<void(FolderChooser&)> act);
 
     // Runs an event loop, as the program does, with `act` as its first step: true when the loop
     // ends there, false when it would have gone on.
@@ -110,7 +118,19 @@ protected:
     FramePacer::Clock clock = std::chrono::steady_clock::now; // what the window's walks pace paints by
     ScriptedDialogs dialogs;
     RecordingBoxes boxes;
-    std::unique_ptr<TFrmMain> window;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The window as brisvane makes it: the scripted dialogs behind the program's own, which answer the
+// open dialog with a file the program is handed.
+class OpenWithWindowTest : public WindowTest {
+protected:
+    MainWindow& OpenWindowAsTheProgram(const std::function<void(MainWindow&)>& beforeEvents = {})
+    {
+        return OpenWindow(TestFolders(), openWith, beforeEvents);
+    }
+
+    OpenWithDialogs openWith{dialogs};
 };
 
 // A PE file at `path` with one icon per colour, each a 32 x 32 24-bit picture of that colour.

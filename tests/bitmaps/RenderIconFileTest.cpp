@@ -1,4 +1,4 @@
-// Drawing icon files into the bitmap buffer: placement, cutting, the mask and alpha rules, the
+// Drawing icon files into the bitmap canvas: placement, cutting, the mask and alpha rules, the
 // frame, and failures.
 #include <gtest/gtest.h>
 
@@ -36,10 +36,10 @@ protected:
         WriteFile(path, MakeIco({e}));
         return path;
     }
-    void Draw(const std::string& path) { frame = RenderIconFile(buffer, path, PreviewWidth, PreviewHeight); }
+    void Draw(const std::string& path) { frame = RenderIconFile(canvas, path, PreviewWidth, PreviewHeight); }
 
     TestFolder folder;
-    TBitmapBuffer buffer;
+    BitmapCanvas canvas;
     Rect frame;
     int files = 0;
 };
@@ -59,7 +59,7 @@ TEST_F(Render, SmallIconCoversOnlyItsCornerAndTheHighlightBandCoversIt)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const uint8_t expected = InHighlightBand(x, y) ? Highlight : (x < 16 && y < 16 ? Red : White);
-            ASSERT_EQ(buffer.Pixel(x, y), expected) << x << "," << y;
+            ASSERT_EQ(canvas.Pixel(x, y), expected) << x << "," << y;
         }
     EXPECT_EQ(frame.left, 2);
     EXPECT_EQ(frame.top, 2);
@@ -76,10 +76,10 @@ TEST_F(Render, LargeIconIsCutNotScaled)
     dib.pixel = [](int x, int) { return x < 20 ? 0x0000FFu : (x < 31 ? 0x00FF00u : 0xFFFF00u); };
     Draw(Ico(dib));
     for (int y = 2; y < 32; ++y) {
-        EXPECT_EQ(buffer.Pixel(19, y), 252);
-        EXPECT_EQ(buffer.Pixel(20, y), 250);
-        EXPECT_EQ(buffer.Pixel(30, y), 250);
-        EXPECT_EQ(buffer.Pixel(31, y), 251);
+        EXPECT_EQ(canvas.Pixel(19, y), 252);
+        EXPECT_EQ(canvas.Pixel(20, y), 250);
+        EXPECT_EQ(canvas.Pixel(30, y), 250);
+        EXPECT_EQ(canvas.Pixel(31, y), 251);
     }
 }
 
@@ -94,9 +94,9 @@ TEST_F(Render, MaskRule)
     dib.pixel = [](int x, int) { return x < 10 ? 0u : (x < 20 ? 1u : 2u); };
     dib.mask = [](int x, int) { return x < 20; };
     Draw(Ico(dib, 16));
-    EXPECT_EQ(buffer.Pixel(5, 10), White);
-    EXPECT_EQ(buffer.Pixel(15, 10), Black);
-    EXPECT_EQ(buffer.Pixel(25, 10), Red);
+    EXPECT_EQ(canvas.Pixel(5, 10), White);
+    EXPECT_EQ(canvas.Pixel(15, 10), Black);
+    EXPECT_EQ(canvas.Pixel(25, 10), Red);
 }
 
 TEST_F(Render, AlphaIsBlendedOverWhiteAndTheMaskIgnored)
@@ -107,10 +107,10 @@ TEST_F(Render, AlphaIsBlendedOverWhiteAndTheMaskIgnored)
     dib.pixel = [](int x, int) { return x < 10 ? 0x00FF0000u : (x < 20 ? 0x80FF0000u : 0xFFFF0000u); };
     dib.mask = [](int, int) { return true; };
     Draw(Ico(dib));
-    EXPECT_EQ(buffer.Pixel(5, 10), White);
+    EXPECT_EQ(canvas.Pixel(5, 10), White);
     // Red at alpha 128 over white: (255, 127, 127) reduced to the table.
-    EXPECT_EQ(buffer.Pixel(15, 10), NearestBitmapIndex({255, 127, 127}));
-    EXPECT_EQ(buffer.Pixel(25, 10), Red);
+    EXPECT_EQ(canvas.Pixel(15, 10), NearestBitmapIndex({255, 127, 127}));
+    EXPECT_EQ(canvas.Pixel(25, 10), Red);
 }
 
 TEST_F(Render, DefaultApplicationIcon)
@@ -118,12 +118,12 @@ TEST_F(Render, DefaultApplicationIcon)
     const std::string path = folder / "default.ico";
     WriteFile(path, Bytes(6, 0));
     Draw(path);
-    EXPECT_EQ(buffer.Pixel(30, 30), White); // transparent margin
-    EXPECT_EQ(buffer.Pixel(1, 10), Highlight);
-    EXPECT_EQ(buffer.Pixel(2, 10), Black); // the window's border
-    EXPECT_EQ(buffer.Pixel(29, 10), Black);
-    EXPECT_EQ(buffer.Pixel(10, 5), 4);      // navy title bar
-    EXPECT_EQ(buffer.Pixel(10, 20), White);
+    EXPECT_EQ(canvas.Pixel(30, 30), White); // transparent margin
+    EXPECT_EQ(canvas.Pixel(1, 10), Highlight);
+    EXPECT_EQ(canvas.Pixel(2, 10), Black); // the window's border
+    EXPECT_EQ(canvas.Pixel(29, 10), Black);
+    EXPECT_EQ(canvas.Pixel(10, 5), 4);      // navy title bar
+    EXPECT_EQ(canvas.Pixel(10, 20), White);
 }
 
 TEST_F(Render, FailureLeavesTheBufferWhite)
@@ -144,16 +144,16 @@ TEST_F(Render, FailureLeavesTheBufferWhite)
         }
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                ASSERT_EQ(buffer.Pixel(x, y), White);
+                ASSERT_EQ(canvas.Pixel(x, y), White);
     }
 }
 
 TEST_F(Render, FilesDifferOnlyInTheirPixels)
 {
     Draw(Ico(Solid(32, 0x00FF00)));
-    const Bytes first = buffer.EncodeBitmapFile();
+    const Bytes first = canvas.EncodeBitmapFile();
     Draw(Ico(Solid(16, 0x0000FF)));
-    const Bytes second = buffer.EncodeBitmapFile();
+    const Bytes second = canvas.EncodeBitmapFile();
     ASSERT_EQ(first.size(), 2102u);
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + 1078, second.begin()));
     // The top two rows are the file's last 64 bytes; every row starts with two highlight pixels.
@@ -165,45 +165,45 @@ TEST_F(Render, FilesDifferOnlyInTheirPixels)
     }
 }
 
-// A preview small enough for the whole frame to land in the buffer shows its polyline rule.
+// A preview small enough for the whole frame to land in the canvas shows its polyline rule.
 TEST(BevelFrame, PolylinesLeaveOutTheirLastPoint)
 {
-    TBitmapBuffer buffer;
-    buffer.Fill(White);
+    BitmapCanvas canvas;
+    canvas.Fill(White);
     Rect rect{0, 0, 20, 20};
     const Rgb top{255, 0, 0}, bottom{0, 0, 255};
-    DrawBevelFrame(buffer, rect, top, bottom, 2);
+    DrawBevelFrame(canvas, rect, top, bottom, 2);
     EXPECT_EQ(rect.left, 2);
     EXPECT_EQ(rect.right, 18);
     int tops = 0, bottoms = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            tops += buffer.Pixel(x, y) == Red;
-            bottoms += buffer.Pixel(x, y) == 252;
+            tops += canvas.Pixel(x, y) == Red;
+            bottoms += canvas.Pixel(x, y) == 252;
             if (x >= 20 || y >= 20 || (x >= 2 && x <= 17 && y >= 2 && y <= 17)) {
-                ASSERT_EQ(buffer.Pixel(x, y), White) << x << "," << y;
+                ASSERT_EQ(canvas.Pixel(x, y), White) << x << "," << y;
             }
         }
     EXPECT_EQ(tops, 70);
     EXPECT_EQ(bottoms, 74);
-    EXPECT_EQ(buffer.Pixel(0, 0), Red);
-    EXPECT_EQ(buffer.Pixel(18, 0), Red);
-    EXPECT_EQ(buffer.Pixel(19, 0), 252);  // the top line stops short; the shadow starts there
-    EXPECT_EQ(buffer.Pixel(0, 19), 252);  // the shadow's last line runs to column 0
-    EXPECT_EQ(buffer.Pixel(1, 18), 252);
-    EXPECT_EQ(buffer.Pixel(1, 17), Red);
+    EXPECT_EQ(canvas.Pixel(0, 0), Red);
+    EXPECT_EQ(canvas.Pixel(18, 0), Red);
+    EXPECT_EQ(canvas.Pixel(19, 0), 252);  // the top line stops short; the shadow starts there
+    EXPECT_EQ(canvas.Pixel(0, 19), 252);  // the shadow's last line runs to column 0
+    EXPECT_EQ(canvas.Pixel(1, 18), 252);
+    EXPECT_EQ(canvas.Pixel(1, 17), Red);
 }
 
 TEST(BevelFrame, PreviewFrameOnlyReachesTheHighlightBand)
 {
-    TBitmapBuffer buffer;
-    buffer.Fill(7);
+    BitmapCanvas canvas;
+    canvas.Fill(7);
     Rect rect{0, 0, PreviewWidth, PreviewHeight};
-    DrawBevelFrame(buffer, rect, ButtonHighlight, ButtonShadow, 2);
+    DrawBevelFrame(canvas, rect, ButtonHighlight, ButtonShadow, 2);
     int band = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            EXPECT_EQ(buffer.Pixel(x, y), InHighlightBand(x, y) ? Highlight : 7);
+            EXPECT_EQ(canvas.Pixel(x, y), InHighlightBand(x, y) ? Highlight : 7);
             band += InHighlightBand(x, y);
         }
     EXPECT_EQ(band, 124);

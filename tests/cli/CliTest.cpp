@@ -159,7 +159,7 @@ TEST(CliConvert, WritesWhatTheRenderingMakesUnderTheTreeName)
         {{"convert", "a.b.ico", "-o", "out"}, "out/a.bmp"},
         {{"convert", "a.b.ico", "-o", "named.bmp"}, "named.bmp"},
     };
-    TBitmapBuffer expected;
+    BitmapCanvas expected;
     RenderIconFile(expected, folder / "a.b.ico", LayoutPreviewWidth, LayoutPreviewHeight);
     for (const auto& c : cases) {
         const CliRun run = RunCli(c.args, folder.path());

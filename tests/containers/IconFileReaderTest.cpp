@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "containers/IconFileReader.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "support/Errors.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
@@ -40,7 +40,7 @@ TEST(IconFileLoad, FailuresNameTheirClassAndKeepWhatWasHeld)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        TIcon icon;
+        DrawableIcon icon;
         icon.LoadIconFile(good);
         try {
             icon.LoadIconFile(c.path);
@@ -50,7 +50,7 @@ TEST(IconFileLoad, FailuresNameTheirClassAndKeepWhatWasHeld)
         }
         EXPECT_EQ(*icon.StoredBytes(), ReadFile(good));
     }
-    TIcon icon;
+    DrawableIcon icon;
     EXPECT_THROW(icon.LoadIconFile(folder / "five.ico"), EReadError);
     EXPECT_THROW(icon.LoadIconFile(cursor), EInvalidGraphic);
     EXPECT_THROW(icon.LoadIconFile(folder / "missing.ico"), EFOpenError);
@@ -59,7 +59,7 @@ TEST(IconFileLoad, FailuresNameTheirClassAndKeepWhatWasHeld)
 TEST(IconFileLoad, SizeIsTheLargeIconSizeUntilDecoded)
 {
     TestFolder folder;
-    TIcon icon;
+    DrawableIcon icon;
     icon.LoadIconFile(WriteIco(folder, MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16)})));
     EXPECT_EQ(icon.IconWidth(), 32);
     EXPECT_EQ(icon.IconHeight(), 32);
@@ -72,7 +72,7 @@ TEST(IconFileLoad, TypeZeroIsTheDefaultApplicationIcon)
 {
     TestFolder folder;
     Bytes bytes(6, 0);
-    TIcon icon;
+    DrawableIcon icon;
     icon.LoadIconFile(WriteIco(folder, bytes));
     const IconImage& image = icon.DecodedImage();
     EXPECT_EQ(icon.IconWidth(), 32);
@@ -94,7 +94,7 @@ TEST(IconFileLoad, TypeZeroIsTheDefaultApplicationIcon)
 TEST(IconFileDecode, ChoosesLikeTheRuleAndScalesToTheEntrySize)
 {
     TestFolder folder;
-    TIcon icon;
+    DrawableIcon icon;
     // 16 x 16 16-colour, 32 x 32 16-colour, 32 x 32 rich (chosen), 48 x 48 rich. The chosen
     // entry says 32 x 32 but its bitmap is 16 x 16: it is scaled up to the entry's size.
     Bytes ico = MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16), Entry(SolidDib(32, 4, {0, 0, 255}), 1, 32, 32, 16),
@@ -112,7 +112,7 @@ TEST(IconFileDecode, BlockPastTheEndReadsZeros)
     TestFolder folder;
     Bytes ico = MakeIco({Entry(SolidDib(32, 24, {255, 0, 0}))});
     ico.resize(ico.size() - 200); // the mask and part of the top rows are missing
-    TIcon icon;
+    DrawableIcon icon;
     icon.LoadIconFile(WriteIco(folder, ico));
     const IconImage& image = icon.DecodedImage();
     EXPECT_EQ(image.PixelColor(0, 31), (Rgb{255, 0, 0}));
@@ -163,7 +163,7 @@ TEST(IconFileDecode, FailedDecodeIsRetriedAndTheSaveStillCopies)
 {
     TestFolder folder;
     const Bytes ico = MakeIco({Entry(SolidDib(32, 24, {1, 1, 1}), 1, 0, 0), Entry(SolidDib(48, 24, {1, 1, 1}), 1, 48, 48)});
-    TIcon icon;
+    DrawableIcon icon;
     icon.LoadIconFile(WriteIco(folder, ico));
     EXPECT_THROW(icon.DecodedImage(), EInvalidGraphic); // 256 x 256 counts as 0 x 0 and stays chosen
     EXPECT_FALSE(icon.Image());
@@ -176,7 +176,7 @@ TEST(IconFileDecode, SaveAfterDecodingWritesTheFileAsRead)
 {
     TestFolder folder;
     const Bytes ico = MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16, 16), Entry(SolidDib(32, 32, {0, 0, 255}))});
-    TIcon icon;
+    DrawableIcon icon;
     icon.LoadIconFile(WriteIco(folder, ico));
     icon.DecodedImage();
     icon.SaveIconFile(folder / "copy.ico");

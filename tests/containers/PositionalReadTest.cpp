@@ -12,7 +12,7 @@
 #include "containers/IconIndex.h"
 #include "containers/IconSource.h"
 #include "containers/SectionMap.h"
-#include "icons/TIcon.h"
+#include "icons/DrawableIcon.h"
 #include "support/Errors.h"
 #include "support/PositionalFile.h"
 #include "tests/fixtures/FixtureBuilder.h"
@@ -60,7 +60,7 @@ TEST(PositionalRead, AnIconFileCutShortAfterLoadingIsNotValid)
     TestFolder folder;
     const std::string path = folder / "a.ico";
     WriteFile(path, MakeIco({IconEntry{128, 128, 0, 0, 1, 32, LargeDib({255, 0, 0})}}));
-    TIcon icon;
+    DrawableIcon icon;
     icon.LoadIconFile(path);
     ASSERT_EQ(truncate(path.c_str(), 30), 0);
     try {
@@ -74,7 +74,7 @@ TEST(PositionalRead, AnIconFileCutShortAfterLoadingIsNotValid)
 // A regular file whose size says 0 but that reads on forever: only the size is believed.
 TEST(PositionalRead, AnEndlessFileIsReadNoFurtherThanItsSize)
 {
-    TIcon icon;
+    DrawableIcon icon;
     EXPECT_THROW(icon.LoadIconFile(std::string("/proc/self/pagemap")), EReadError);
     IconSource source;
     EXPECT_EQ(source.Count(std::string("/proc/self/pagemap")), 0);
@@ -91,7 +91,7 @@ TEST(PositionalRead, AHugeIconFileCostsOnlyItsDirectoryAndBlock)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        TIcon icon;
+        DrawableIcon icon;
         icon.LoadIconFile(path);
         const bool green = icon.DecodedImage().PixelColor(5, 5) == Rgb{0, 128, 0};
         rusage usage{};
@@ -116,7 +116,7 @@ TEST(PositionalRead, ANonRegularFileIsNeverOpened)
 
     IconSource source;
     EXPECT_EQ(source.Count(fifo), 0);
-    TIcon icon;
+    DrawableIcon icon;
     EXPECT_THROW(icon.LoadIconFile(fifo), EFOpenError);
 
     alignas(inotify_event) char events[4096];

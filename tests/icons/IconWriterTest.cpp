@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "icons/TIcon.h"
-#include "icons/TPicture.h"
+#include "icons/DrawableIcon.h"
+#include "icons/IconPreview.h"
 #include "images/FixedColorTable.h"
 #include "images/SixteenColorEncoder.h"
 #include "support/Errors.h"
@@ -176,7 +176,7 @@ TEST(IconWriter, ImageWithoutColourPixelsIsNotValid)
 TEST(IconSave, SecondSaveWritesTheStoredBytesAgain)
 {
     TestFolder folder;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 128, 0}));
     icon.SaveIconFile(folder / "a.ico");
     ASSERT_TRUE(icon.StoredBytes());
@@ -192,7 +192,7 @@ TEST(IconSave, SecondSaveWritesTheStoredBytesAgain)
 TEST(IconSave, MissingFolderNamesThePathAndWritesNothing)
 {
     TestFolder folder;
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 0, 0}));
     const std::string path = folder / "missing/x$0.ico";
     try {
@@ -209,7 +209,7 @@ TEST(IconSave, EmptyIconFailsAndLeavesAnEarlierFileUntouched)
     TestFolder folder;
     const std::string path = folder / "x.ico";
     fixtures::WriteFile(path, {1, 2, 3});
-    TIcon icon;
+    DrawableIcon icon;
     try {
         icon.SaveIconFile(path);
         FAIL() << "no exception";
@@ -223,7 +223,7 @@ TEST(IconSave, EmptyIconFailsAndLeavesAnEarlierFileUntouched)
 TEST(IconSave, EmptyIconCreatesNoFile)
 {
     TestFolder folder;
-    TIcon icon;
+    DrawableIcon icon;
     EXPECT_THROW(icon.SaveIconFile(folder / "x.ico"), EInvalidGraphic);
     EXPECT_TRUE(folder.Names().empty());
 }
@@ -234,7 +234,7 @@ TEST(IconSave, ReadOnlyTargetStaysAsItIs)
     const std::string path = folder / "x.ico";
     fixtures::WriteFile(path, {9});
     chmod(path.c_str(), 0444);
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 0, 0}));
     EXPECT_THROW(icon.SaveIconFile(path), EFCreateError);
     EXPECT_EQ(fixtures::ReadFile(path), Bytes{9});
@@ -245,7 +245,7 @@ TEST(IconSave, FolderAsTargetIsRefused)
 {
     TestFolder folder;
     mkdir((folder / "x.ico").c_str(), 0755);
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 0, 0}));
     EXPECT_THROW(icon.SaveIconFile(folder / "x.ico"), EFCreateError);
 }
@@ -257,7 +257,7 @@ TEST(IconSave, ReplacesExistingFileKeepingItsModeAndFollowsLinks)
     fixtures::WriteFile(real, {1});
     chmod(real.c_str(), 0640);
     ASSERT_EQ(symlink("real.ico", (folder / "link.ico").c_str()), 0);
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 0, 0}));
     icon.SaveIconFile(folder / "link.ico");
 
@@ -274,7 +274,7 @@ TEST(IconSave, NewFileGetsModeFromTheUmask)
 {
     TestFolder folder;
     const mode_t old = umask(027);
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 0, 0}));
     icon.SaveIconFile(folder / "x.ico");
     umask(old);
@@ -290,7 +290,7 @@ TEST(IconSave, NewFileGetsModeFromTheUmask)
     struct rlimit limit;
     limit.rlim_cur = limit.rlim_max = 100;
     setrlimit(RLIMIT_FSIZE, &limit);
-    TIcon icon;
+    DrawableIcon icon;
     icon.SetImage(Filled(32, 32, {0, 0, 0}));
     int code = 1;
     try {
@@ -314,17 +314,15 @@ TEST(IconSave, ShortWriteFailsWithoutTouchingTheTarget)
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.ico"});
 }
 
-TEST(Picture, WithoutGraphicSavesNothing)
+TEST(IconPreview, EmptySavesNothingAndAnIconSavesItsFile)
 {
     TestFolder folder;
-    TPicture picture;
-    picture.SavePictureFile(folder / "x.ico");
+    IconPreview preview;
+    EXPECT_THROW(preview.Save(folder / "x.ico"), EInvalidGraphic);
     EXPECT_TRUE(folder.Names().empty());
 
-    auto icon = std::make_unique<TIcon>();
-    icon->SetImage(Filled(16, 16, {255, 0, 0}));
-    picture.Assign(std::move(icon));
-    picture.SavePictureFile(folder / "x.ico");
+    preview.Icon().SetImage(Filled(16, 16, {255, 0, 0}));
+    preview.Save(folder / "x.ico");
     EXPECT_EQ(fixtures::ReadFile(folder / "x.ico").size(), 318u);
 }
 

@@ -42,7 +42,7 @@ Bytes Icon()
     struct rlimit limit;
     limit.rlim_cur = limit.rlim_max = 1000; // less than the 2102 bytes of a bitmap
     setrlimit(RLIMIT_FSIZE, &limit);
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     try {
         buffer.SaveBitmapFile(path);
     } catch (const EWriteError& e) {
@@ -94,7 +94,7 @@ TEST(Faults, OutputUnderAFileIsRefusedForEverySave)
 {
     TestFolder folder;
     WriteFile(folder / "plain", {0});
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     EXPECT_THROW(buffer.SaveBitmapFile(folder / "plain/x.bmp"), EFCreateError);
     EXPECT_EQ(ReadFile(folder / "plain"), Bytes{0});
 }
@@ -118,7 +118,7 @@ TEST(Faults, InputsChangingBetweenListingAndRead)
 
     // Conversion: an icon file cut short after the listing ends the command with its message.
     WriteFile(folder / "in/cut.ico", Icon());
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     TreeConversionState conversion;
     try {
         WalkFolders(folder / "in", queue, [&](const std::string& dir, const SearchRec& entry) {

@@ -47,7 +47,7 @@ protected:
     }
 
     TestFolder folder;
-    TBitmapBuffer buffer;
+    BitmapCanvas buffer;
     TreeConversionState state;
     TreeConversionHooks hooks;
     FolderQueue queue;

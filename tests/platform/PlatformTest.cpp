@@ -249,17 +249,17 @@ TEST(Shell, AddressesGoToTheDesktopUnchanged)
     EXPECT_EQ(catcher.urls[1].path(), "/a b;rm -rf ~");
 }
 
-TEST(ScreenCursor, AppStartIsOneOverrideAndDefaultRemovesIt)
+TEST(ScreenCursor, BusyIsOneOverrideAndNormalRemovesIt)
 {
-    EXPECT_EQ(ScreenCursor(), crDefault);
-    SetScreenCursor(crAppStart);
-    SetScreenCursor(crAppStart);
+    EXPECT_EQ(ScreenCursor(), CursorShape::Normal);
+    SetScreenCursor(CursorShape::Busy);
+    SetScreenCursor(CursorShape::Busy);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    EXPECT_EQ(ScreenCursor(), crAppStart);
-    SetScreenCursor(crDefault);
+    EXPECT_EQ(ScreenCursor(), CursorShape::Busy);
+    SetScreenCursor(CursorShape::Normal);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(ScreenCursor(), crDefault);
+    EXPECT_EQ(ScreenCursor(), CursorShape::Normal);
 }
 
 // Sets environment variables for one scope and puts back what was there.

@@ -16,8 +16,8 @@ TEST(TrayIcon, OneClickPerLeftClickAndNothingElse)
 {
     QWidget window;
     QMenu menu;
-    TantTaskbarIcon tray(QIcon(), QString(70, QChar('x')), &menu, &window);
-    EXPECT_EQ(tray.Hint().size(), TantTaskbarIcon::HintLimit);
+    TrayIcon tray(QIcon(), QString(70, QChar('x')), &menu, &window);
+    EXPECT_EQ(tray.Hint().size(), TrayIcon::HintLimit);
     int clicks = 0;
     tray.OnClick = [&] { ++clicks; };
     tray.Activated(QSystemTrayIcon::Trigger);
@@ -34,7 +34,7 @@ TEST(TrayIcon, OneClickPerLeftClickAndNothingElse)
 TEST(TrayIcon, IgnoredWhileAModalDialogRuns)
 {
     QWidget window;
-    TantTaskbarIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
+    TrayIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
     int clicks = 0;
     tray.OnClick = [&] { ++clicks; };
     QDialog dialog;
@@ -49,14 +49,14 @@ TEST(TrayIcon, IgnoredWhileAModalDialogRuns)
 TEST(TrayIcon, NoNotificationAreaOffscreen)
 {
     QWidget window;
-    TantTaskbarIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
+    TrayIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
     EXPECT_FALSE(tray.Available());
 }
 
 TEST(TrayIcon, ReportsEachComingAndGoingOfTheNotificationAreaOnce)
 {
     QWidget window;
-    TantTaskbarIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
+    TrayIcon tray(QIcon(), QStringLiteral("Brisvane V2.3"), nullptr, &window);
     std::vector<bool> reported;
     tray.OnAvailabilityChanged = [&](bool available) { reported.push_back(available); };
     bool area = true;

@@ -1,4 +1,4 @@
-#include "Unit2.h"
+#include "FolderChooser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +19,8 @@
 #include <unistd.h>
 
 #include "Application.h"
-#include "Controls.h"
 #include "PathText.h"
 #include "Pictures.h"
-#include "UnMain.h"
 #include "platform/DialogPlacement.h"
 #include "platform/Drives.h"
 #include "support/OutputNames.h"
@@ -31,7 +29,7 @@ namespace brisvane::app {
 
 namespace {
 
-const char* const FormCaption = "请选择相应目录";
+const char* const Title = "请选择相应目录";
 // The original's outer size 335 x 246, less its 4-pixel sizing border and 19-pixel caption.
 constexpr int ClientWidth = 327;
 constexpr int ClientHeight = 219;
@@ -105,55 +103,54 @@ std::vector<std::string> VisibleSubfolders(const std::string& folder)
 
 } // namespace
 
-TForm2::TForm2(TFrmMain& frmMain, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      frmMain_(frmMain)
+FolderChooser::FolderChooser(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QString::fromUtf8(FormCaption));
+    setObjectName(QStringLiteral("folderChooser"));
+    setWindowTitle(QString::fromUtf8(Title));
     setWindowIcon(ProgramIcon());
     setFont(Font("MS Sans Serif", 11));
     resize(ClientWidth, ClientHeight);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(Font("Arial", 13));
-    Label1->move(16, 8);
+    folderLabel = new QLabel(this);
+    folderLabel->setObjectName(QStringLiteral("folderLabel"));
+    folderLabel->setFont(Font("Arial", 13));
+    folderLabel->move(16, 8);
 
-    DirectoryListBox1 = new QListWidget(this);
-    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-    DirectoryListBox1->setGeometry(16, 24, ListWidth, 161);
-    DirectoryListBox1->setItemDelegate(new FolderEntryDelegate(DirectoryListBox1));
-    DirectoryListBox1->setIconSize(QSize(16, 16));
-    connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    folderList = new QListWidget(this);
+    folderList->setObjectName(QStringLiteral("folderList"));
+    folderList->setGeometry(16, 24, ListWidth, 161);
+    folderList->setItemDelegate(new FolderEntryDelegate(folderList));
+    folderList->setIconSize(QSize(16, 16));
+    connect(folderList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         EnterEntry(item);
     });
 
-    DriveComboBox1 = new QComboBox(this);
-    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-    DriveComboBox1->setGeometry(16, 192, ListWidth, 19);
+    driveBox = new QComboBox(this);
+    driveBox->setObjectName(QStringLiteral("driveBox"));
+    driveBox->setGeometry(16, 192, ListWidth, 19);
     drives_ = platform::Drives();
     for (const std::string& drive : drives_)
-        DriveComboBox1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(drive));
-    connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChooseDrive(index); });
+        driveBox->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(drive));
+    connect(driveBox, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChooseDrive(index); });
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(240, 56, 75, 41);
-    BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(240, 56, 75, 41);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, [this] { AcceptFolder(); });
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(240, 128, 75, 41);
-    BitBtn2->setAutoDefault(false);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    for (QPushButton* button : {BitBtn1, BitBtn2})
+    noButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
+    noButton->setObjectName(QStringLiteral("noButton"));
+    noButton->setGeometry(240, 128, 75, 41);
+    noButton->setAutoDefault(false);
+    connect(noButton, &QPushButton::clicked, this, [this] { Dismiss(); });
+    for (QPushButton* button : {okButton, noButton})
         button->setFont(Font("宋体", 13, true));
 
-    setTabOrder(DirectoryListBox1, DriveComboBox1);
-    setTabOrder(DriveComboBox1, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(folderList, driveBox);
+    setTabOrder(driveBox, okButton);
+    setTabOrder(okButton, noButton);
 
     // Like the folder list it stands for, it starts where the process is.
     directory_ = WorkingFolder();
@@ -162,7 +159,7 @@ TForm2::TForm2(TFrmMain& frmMain, QWidget* parent)
     ShowFolderInLabel();
 }
 
-bool TForm2::SetDirectory(const std::string& folder)
+bool FolderChooser::SetDirectory(const std::string& folder)
 {
     if (chdir(folder.c_str()) != 0)
         return false;
@@ -173,13 +170,13 @@ bool TForm2::SetDirectory(const std::string& folder)
     return true;
 }
 
-void TForm2::FillList()
+void FolderChooser::FillList()
 {
-    DirectoryListBox1->clear();
+    folderList->clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto add = [&](const QIcon& icon, const std::string& name, const std::string& path, int level) {
-        auto* item = new QListWidgetItem(icon, Shown(name), DirectoryListBox1);
+        auto* item = new QListWidgetItem(icon, Shown(name), folderList);
         item->setData(PathRole, QByteArray::fromStdString(path));
         item->setData(LevelRole, level);
         return item;
@@ -197,23 +194,23 @@ void TForm2::FillList()
     }
     for (const std::string& name : VisibleSubfolders(directory_))
         add(closed, name, JoinPath(directory_, name), level + 1);
-    DirectoryListBox1->setCurrentItem(current);
+    folderList->setCurrentItem(current);
 
     const std::string drive = platform::DriveOf(directory_, drives_);
     const auto found = std::find(drives_.begin(), drives_.end(), drive);
-    DriveComboBox1->setCurrentIndex(found == drives_.end() ? 0 : static_cast<int>(found - drives_.begin()));
+    driveBox->setCurrentIndex(found == drives_.end() ? 0 : static_cast<int>(found - drives_.begin()));
 }
 
-void TForm2::ShowFolderInLabel()
+void FolderChooser::ShowFolderInLabel()
 {
-    const QFontMetrics metrics(Label1->font());
-    Label1->setText(Shown(ShortenedFolderName(directory_, [&](const std::string& text) {
+    const QFontMetrics metrics(folderLabel->font());
+    folderLabel->setText(Shown(ShortenedFolderName(directory_, [&](const std::string& text) {
         return metrics.horizontalAdvance(Shown(text)) <= ListWidth;
     })));
-    Label1->adjustSize();
+    folderLabel->adjustSize();
 }
 
-void TForm2::EnterEntry(QListWidgetItem* item)
+void FolderChooser::EnterEntry(QListWidgetItem* item)
 {
     if (!item)
         return;
@@ -221,7 +218,7 @@ void TForm2::EnterEntry(QListWidgetItem* item)
         FillList(); // it went away: the list shows what is there now
 }
 
-void TForm2::ChooseDrive(int index)
+void FolderChooser::ChooseDrive(int index)
 {
     if (index < 0 || index >= static_cast<int>(drives_.size()))
         return;
@@ -233,7 +230,7 @@ void TForm2::ChooseDrive(int index)
     }
 }
 
-void TForm2::ShowModal()
+void FolderChooser::ShowModal()
 {
     if (!shownBefore_) {
         shownBefore_ = true;
@@ -250,25 +247,34 @@ void TForm2::ShowModal()
     exec();
 }
 
-void TForm2::hideEvent(QHideEvent* event)
+void FolderChooser::hideEvent(QHideEvent* event)
 {
     lastPlace_ = mapToGlobal(QPoint(0, 0)); // asks the display, not Qt's own bookkeeping
     QDialog::hideEvent(event);
 }
 
-void TForm2::BitBtn1Click()
+void FolderChooser::AcceptFolder()
 {
     hide();
-    switch (Tag) {
-    case ForOutputFolder: frmMain_.StaticText2->SetPath(directory_); break;
-    case ForTreeExtraction: frmMain_.Button1->click(); break;
-    case ForTreeConversion: frmMain_.Button3->click(); break;
+    switch (purpose) {
+    case ForOutputFolder:
+        if (onOutputFolder)
+            onOutputFolder(directory_);
+        break;
+    case ForTreeExtraction:
+        if (onTreeExtraction)
+            onTreeExtraction();
+        break;
+    case ForTreeConversion:
+        if (onTreeConversion)
+            onTreeConversion();
+        break;
     default: break;
     }
     done(QDialog::Accepted);
 }
 
-void TForm2::BitBtn2Click()
+void FolderChooser::Dismiss()
 {
     close();
 }

@@ -1,10 +1,9 @@
-// The bitmap buffer, its colour table and the 2102-byte file it is saved as.
+// The bitmap canvas, its colour table and the 2102-byte file it is saved as.
 #include <gtest/gtest.h>
 #include <set>
 
 #include "bitmaps/BitmapColorTable.h"
-#include "bitmaps/TBitmapBuffer.h"
-#include "icons/TPicture.h"
+#include "bitmaps/BitmapCanvas.h"
 #include "support/Errors.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
@@ -40,33 +39,33 @@ TEST(BitmapColorTable, TwentyColoursAndTheNearestRule)
             << int(c.color.red) << "," << int(c.color.green) << "," << int(c.color.blue);
 }
 
-TEST(BitmapBuffer, StartsAsTheRedFigureWithItsShadowOnWhite)
+TEST(BitmapCanvas, StartsAsTheRedFigureWithItsShadowOnWhite)
 {
-    const TBitmapBuffer buffer;
+    const BitmapCanvas canvas;
     std::set<int> used;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
-            used.insert(buffer.Pixel(x, y));
+            used.insert(canvas.Pixel(x, y));
     EXPECT_EQ(used, (std::set<int>{248, 249, 255}));
-    EXPECT_EQ(buffer.Pixel(0, 0), 255);
-    EXPECT_EQ(buffer.Pixel(15, 9), 249);
+    EXPECT_EQ(canvas.Pixel(0, 0), 255);
+    EXPECT_EQ(canvas.Pixel(15, 9), 249);
 }
 
-TEST(BitmapBuffer, RefusesAStreamOfAnotherShape)
+TEST(BitmapCanvas, RefusesAStreamOfAnotherShape)
 {
-    TBitmapBuffer buffer;
-    Bytes stream = buffer.EncodeBitmapFile();
+    BitmapCanvas canvas;
+    Bytes stream = canvas.EncodeBitmapFile();
     stream.pop_back();
-    EXPECT_THROW(buffer.LoadFromStream(ByteView(stream.data(), stream.size())), EReadError);
+    EXPECT_THROW(canvas.LoadFromStream(ByteView(stream.data(), stream.size())), EReadError);
 }
 
 TEST(BitmapFile, HeadersTableAndRowsBottomFirst)
 {
-    TBitmapBuffer buffer;
-    buffer.Fill(255);
-    buffer.SetPixel(5, 0, 249);  // top row
-    buffer.SetPixel(7, 31, 252); // bottom row
-    const Bytes file = buffer.EncodeBitmapFile();
+    BitmapCanvas canvas;
+    canvas.Fill(255);
+    canvas.SetPixel(5, 0, 249);  // top row
+    canvas.SetPixel(7, 31, 252); // bottom row
+    const Bytes file = canvas.EncodeBitmapFile();
     ASSERT_EQ(file.size(), 2102u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
@@ -92,10 +91,10 @@ TEST(BitmapFile, SavesWholeOverALongerFileAndTwiceAlike)
     TestFolder folder;
     const std::string path = folder / "a.bmp";
     fixtures::WriteFile(path, Bytes(5000, 0xAB));
-    TBitmapBuffer buffer;
-    buffer.SaveBitmapFile(path);
-    EXPECT_EQ(fixtures::ReadFile(path), buffer.EncodeBitmapFile());
-    buffer.SaveBitmapFile(folder / "b.bmp");
+    BitmapCanvas canvas;
+    canvas.SaveBitmapFile(path);
+    EXPECT_EQ(fixtures::ReadFile(path), canvas.EncodeBitmapFile());
+    canvas.SaveBitmapFile(folder / "b.bmp");
     EXPECT_EQ(fixtures::ReadFile(path), fixtures::ReadFile(folder / "b.bmp"));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
 }
@@ -103,10 +102,10 @@ TEST(BitmapFile, SavesWholeOverALongerFileAndTwiceAlike)
 TEST(BitmapFile, MissingFolderNamesThePath)
 {
     TestFolder folder;
-    const TBitmapBuffer buffer;
+    const BitmapCanvas canvas;
     const std::string path = folder / "nowhere/a.bmp";
     try {
-        buffer.SaveBitmapFile(path);
+        canvas.SaveBitmapFile(path);
         FAIL() << "no exception";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.what(), "Cannot create file " + path);

@@ -1,7 +1,8 @@
 #pragma once
 // The folder chooser: one dialog for the output folder and for the roots of both folder-tree
-// commands, told which by its Tag.
+// commands, told which by its purpose.
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,25 +15,28 @@ class QPushButton;
 
 namespace brisvane::app {
 
-class TFrmMain;
-
-class TForm2 : public QDialog {
+class FolderChooser : public QDialog {
 public:
-    TForm2(TFrmMain& frmMain, QWidget* parent);
+    explicit FolderChooser(QWidget* parent);
 
-    // What OK does, by the number its opener puts in Tag.
-    enum TagMode : int {
-        ForOutputFolder = 0,   // the output folder field takes the folder
-        ForTreeExtraction = 1, // Button1 runs the folder-tree extraction from it
-        ForTreeConversion = 2, // Button3 runs the folder-tree conversion from it
+    // What OK does, by the number its opener puts in purpose.
+    enum Purpose : int {
+        ForOutputFolder = 0,   // onOutputFolder takes the folder
+        ForTreeExtraction = 1, // onTreeExtraction runs the folder-tree extraction from it
+        ForTreeConversion = 2, // onTreeConversion runs the folder-tree conversion from it
     };
-    int Tag = ForOutputFolder; // the mode, a TagMode; any other number makes OK only hide
+    int purpose = ForOutputFolder; // a Purpose; any other number makes OK only hide
 
-    QLabel* Label1;
-    QListWidget* DirectoryListBox1;
-    QComboBox* DriveComboBox1;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    // What OK hands the chosen folder to, once the chooser has gone; the window sets them.
+    std::function<void(const std::string& folder)> onOutputFolder;
+    std::function<void()> onTreeExtraction;
+    std::function<void()> onTreeConversion;
+
+    QLabel* folderLabel;
+    QListWidget* folderList;
+    QComboBox* driveBox;
+    QPushButton* okButton;
+    QPushButton* noButton;
 
     // The list's current folder, a full path without a trailing "/" ("/" itself excepted).
     const std::string& Directory() const { return directory_; }
@@ -40,9 +44,12 @@ public:
     // reports it back. False, and nothing changed, when the folder cannot be entered.
     bool SetDirectory(const std::string& folder);
 
+    // Opens the chooser, where the user last saw it, and returns once it has gone.
     void ShowModal();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    // OK: hides, then hands the current folder on by purpose.
+    void AcceptFolder();
+    // No: the chooser closes, as Esc and the close box do, and nothing else changes.
+    void Dismiss();
     // What a double click on a list entry does.
     void EnterEntry(QListWidgetItem* item);
     // What choosing a drive does: its last folder becomes the current folder.
@@ -58,7 +65,6 @@ private:
     void FillList();
     void ShowFolderInLabel();
 
-    TFrmMain& frmMain_;
     std::string directory_;
     std::vector<std::string> drives_;
     std::map<std::string, std::string> driveFolders_; // a drive's last folder in this run

@@ -1,19 +1,18 @@
 #pragma once
-// The icon object: its image, the stored bytes of one icon file (encoded from the image, or a
-// loaded file read where it lies), both, or neither (empty).
+// One icon as the program draws and saves it: its image, the stored bytes of one icon file
+// (encoded from the image, or a loaded file read where it lies), both, or neither (empty).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "TGraphic.h"
 #include "containers/IconFileReader.h"
 #include "images/IconImage.h"
 #include "support/FileLocation.h"
 
 namespace brisvane {
 
-class TIcon : public TGraphic {
+class DrawableIcon {
 public:
     bool Empty() const { return !image_ && !encoded_ && !loaded_; }
 
@@ -27,7 +26,6 @@ public:
     // stored bytes. Throws EFCreateError, EInvalidGraphic or EWriteError; the target is written
     // whole or left as it was.
     void SaveIconFile(const std::string& path);
-    void SaveToFile(const std::string& path) override { SaveIconFile(path); }
 
     // Takes the icon file's header and directory in and checks its type; the image is chosen
     // and read at first use. Throws EFOpenError, EReadError or EInvalidGraphic, keeping what was
@@ -45,7 +43,7 @@ public:
 
     static constexpr int LargeIconSize = 32;
 
-protected:
+private:
     std::optional<IconImage> image_;
     std::optional<std::vector<uint8_t>> encoded_;
     std::optional<LoadedIconFile> loaded_;

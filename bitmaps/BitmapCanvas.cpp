@@ -1,4 +1,4 @@
-#include "TBitmapBuffer.h"
+#include "BitmapCanvas.h"
 
 #include <algorithm>
 
@@ -12,14 +12,14 @@ namespace {
 
 constexpr uint32_t TableEntries = 256;
 constexpr uint32_t PixelOffset = 14 + 40 + 4 * TableEntries; // 1078
-constexpr uint32_t ImageSize = TBitmapBuffer::Width * TBitmapBuffer::Height;
+constexpr uint32_t ImageSize = BitmapCanvas::Width * BitmapCanvas::Height;
 constexpr uint32_t FileSize = PixelOffset + ImageSize; // 2102
 
-using Pixels = std::array<uint8_t, TBitmapBuffer::Width * TBitmapBuffer::Height>; // top row first
+using Pixels = std::array<uint8_t, BitmapCanvas::Width * BitmapCanvas::Height>; // top row first
 
 std::vector<uint8_t> EncodePixels(const Pixels& pixels)
 {
-    constexpr int Width = TBitmapBuffer::Width, Height = TBitmapBuffer::Height;
+    constexpr int Width = BitmapCanvas::Width, Height = BitmapCanvas::Height;
     std::vector<uint8_t> out(FileSize, 0);
     out[0] = 'B';
     out[1] = 'M';
@@ -44,13 +44,13 @@ std::vector<uint8_t> EncodePixels(const Pixels& pixels)
 
 } // namespace
 
-TBitmapBuffer::TBitmapBuffer()
+BitmapCanvas::BitmapCanvas()
 {
     const std::vector<uint8_t> stream = PlaceholderBitmapStream();
     LoadFromStream(ByteView(stream.data(), stream.size()));
 }
 
-void TBitmapBuffer::LoadFromStream(ByteView stream)
+void BitmapCanvas::LoadFromStream(ByteView stream)
 {
     if (stream.size() != FileSize || stream.U16(0) != 0x4D42 || stream.U32(10) != PixelOffset ||
         stream.U32(18) != Width || stream.U32(22) != Height || stream.U16(28) != 8)
@@ -60,12 +60,12 @@ void TBitmapBuffer::LoadFromStream(ByteView stream)
             SetPixel(x, Height - 1 - row, stream.U8(PixelOffset + static_cast<uint64_t>(row * Width + x)));
 }
 
-std::vector<uint8_t> TBitmapBuffer::EncodeBitmapFile() const
+std::vector<uint8_t> BitmapCanvas::EncodeBitmapFile() const
 {
     return EncodePixels(pixels_);
 }
 
-void TBitmapBuffer::SaveBitmapFile(const std::string& path) const
+void BitmapCanvas::SaveBitmapFile(const std::string& path) const
 {
     WholeFileWriter file(path);
     const std::vector<uint8_t> bytes = EncodeBitmapFile();
@@ -82,15 +82,15 @@ std::vector<uint8_t> PlaceholderBitmapStream()
         return disc(x, y, 15, 9, 5) || (x >= 7 && x <= 23 && y >= 16 && y <= 26 && disc(x, y, 15, 26, 10));
     };
     Pixels pixels;
-    for (int y = 0; y < TBitmapBuffer::Height; ++y)
-        for (int x = 0; x < TBitmapBuffer::Width; ++x) {
+    for (int y = 0; y < BitmapCanvas::Height; ++y)
+        for (int x = 0; x < BitmapCanvas::Width; ++x) {
             uint8_t index = White;
             if (figure(x, y))
                 index = Red;
             else if ((x >= 2 && figure(x - 2, y)) || (y >= 2 && figure(x, y - 2)) ||
                      (x >= 2 && y >= 2 && figure(x - 2, y - 2)))
                 index = Grey;
-            pixels[static_cast<size_t>(y * TBitmapBuffer::Width + x)] = index;
+            pixels[static_cast<size_t>(y * BitmapCanvas::Width + x)] = index;
         }
     return EncodePixels(pixels);
 }

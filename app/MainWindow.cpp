@@ -1,4 +1,4 @@
-#include "UnMain.h"
+#include "MainWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,9 +12,9 @@
 
 #include "Application.h"
 #include "Controls.h"
+#include "FolderChooser.h"
 #include "PathText.h"
 #include "Pictures.h"
-#include "Unit2.h"
 #include "jobs/IconSaveLoop.h"
 #include "jobs/TreeConversion.h"
 #include "jobs/TreeExtraction.h"
@@ -59,17 +59,17 @@ Rect FrameRect;               // nothing reads it back; kept as the frame the la
 
 const char* const TreeExtractionQuestion = "开始搜索当前目录下.exe/.dll文件吗?";
 const char* const TreeConversionQuestion = "转换当前目录下.ICO文件为.BMP吗?";
-const char* const OpenDialog2Filter = "ICO图标文件{*.ico}|*.ico";
-const char* const SaveDialog1Filter = "BMP位图文件(*.bmp)|*.bmp";
+const char* const IconFileDialogFilter = "ICO图标文件{*.ico}|*.ico";
+const char* const BitmapDialogFilter = "BMP位图文件(*.bmp)|*.bmp";
 
-const char* const OpenDialog1Title = "请选择需打开的文件";
-const char* const OpenDialog1Filter = "可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll";
+const char* const ExecutableDialogTitle = "请选择需打开的文件";
+const char* const ExecutableDialogFilter = "可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll";
 
 // The busy cursor for as long as a walk holds the program, back to the default however it ends.
 class BusyCursor {
 public:
-    BusyCursor() { platform::SetScreenCursor(platform::crAppStart); }
-    ~BusyCursor() { platform::SetScreenCursor(platform::crDefault); }
+    BusyCursor() { platform::SetScreenCursor(platform::CursorShape::Busy); }
+    ~BusyCursor() { platform::SetScreenCursor(platform::CursorShape::Normal); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
@@ -81,7 +81,7 @@ QString Shown(const std::string& path)
 
 } // namespace
 
-template <typename Body> void TFrmMain::Guarded(Body&& body)
+template <typename Body> void MainWindow::Guarded(Body&& body)
 {
     ++handlersRunning_;
     try {
@@ -93,7 +93,7 @@ template <typename Body> void TFrmMain::Guarded(Body&& body)
         OnIdle();
 }
 
-void TFrmMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     // Only a real showing; a restore from minimised arrives as a spontaneous event.
     if (!event->spontaneous()) {
@@ -105,160 +105,161 @@ void TFrmMain::showEvent(QShowEvent* event)
                  screenArea.y() + (screenArea.height() - height()) / 2);
             platform::KeepOnScreen(*this);
         }
-        FormShow();
+        ResetPathFields();
     }
     QMainWindow::showEvent(event);
 }
 
-void TFrmMain::PutIcon(const std::string& path, int index)
+void MainWindow::PutIcon(const std::string& path, int index)
 {
-    image1Picture_.Put(iconSource_, path, index);
-    RepaintImage1();
+    iconBuffer_.Put(iconSource_, path, index);
+    RepaintIconPreview();
 }
 
-void TFrmMain::RepaintImage1()
+void MainWindow::RepaintIconPreview()
 {
-    const auto& image = image1Picture_.Icon().Image();
-    Image1->SetPicture(image ? IconPicture(*image, Image1->palette().color(QPalette::Window)) : QImage());
+    const auto& image = iconBuffer_.Icon().Image();
+    iconPreview->SetPicture(image ? IconPicture(*image, iconPreview->palette().color(QPalette::Window)) : QImage());
 }
 
-void TFrmMain::RepaintImage2()
+void MainWindow::RepaintBitmapPreview()
 {
-    Image2->SetPicture(BitmapPicture(*bitmapBuffer_));
+    bitmapPreview->SetPicture(BitmapPicture(canvas_));
 }
 
-void TFrmMain::SetLabelIndex(int position, int max)
+void MainWindow::SetIconCounter(int position, int max)
 {
-    LabelIndex->setText(QStringLiteral("%1\\%2").arg(position).arg(max));
+    iconCounter->setText(QStringLiteral("%1\\%2").arg(position).arg(max));
 }
 
-void TFrmMain::FormShow()
+void MainWindow::ResetPathFields()
 {
     Guarded([&] {
         const std::string systemFolder = services_.folders.SystemDirectory();
-        StaticText1->SetPath(LowerCasedWhereSame(TrimControlCharacters(systemFolder)));
-        Form2->SetDirectory(StaticText1->Path());
+        sourcePathField->SetPath(LowerCasedWhereSame(TrimControlCharacters(systemFolder)));
+        folderChooser->SetDirectory(sourcePathField->Path());
         const std::string outputFolder = services_.folders.ProgramFolder() + "icon";
         if (!platform::IsFolder(outputFolder))
             mkdir(outputFolder.c_str(), 0777); // a failure shows when a command saves there
-        StaticText2->SetPath(LowerCasedWhereSame(outputFolder));
+        outputFolderField->SetPath(LowerCasedWhereSame(outputFolder));
     });
 }
 
-void TFrmMain::N8Click()
+void MainWindow::ExtractOneFile()
 {
     Guarded([&] {
-        const platform::OpenFileRequest OpenDialog1{QString::fromUtf8(OpenDialog1Title),
-                                                    QString::fromUtf8(OpenDialog1Filter), 1,
-                                                    Shown(services_.folders.OpenFolder(Form2->Directory())),
-                                                    QString(), QString()};
-        const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog1);
+        const platform::OpenFileRequest request{QString::fromUtf8(ExecutableDialogTitle),
+                                                QString::fromUtf8(ExecutableDialogFilter), 1,
+                                                Shown(services_.folders.OpenFolder(folderChooser->Directory())),
+                                                QString(), QString()};
+        const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, request);
         if (!chosen)
             return;
-        StaticText1->SetPath(*chosen);
-        SourceFileBuffer = StaticText1->Path();
+        sourcePathField->SetPath(*chosen);
+        SourceFileBuffer = sourcePathField->Path();
         const int count = iconSource_.Count(SourceFileBuffer);
-        ScrollBar1->setMaximum(count);
-        if (ScrollBar1->maximum() <= 0)
+        iconScrollBar->setMaximum(count);
+        if (iconScrollBar->maximum() <= 0)
             return;
         // Two positions past the last icon, both showing an empty preview.
-        ScrollBar1->setMaximum(count + 1);
-        ScrollBar1->setValue(0);
+        iconScrollBar->setMaximum(count + 1);
+        iconScrollBar->setValue(0);
         PutIcon(SourceFileBuffer, 0);
-        SetLabelIndex(1, count + 2);
-        BaseName = BaseNameOf(StaticText1->Path());
-        OutputFileName = StaticText2->Path();
+        SetIconCounter(1, count + 2);
+        BaseName = BaseNameOf(sourcePathField->Path());
+        OutputFileName = outputFolderField->Path();
         if (!OutputFileName.empty() && OutputFileName.back() == '/')
-            StaticText2->SetPath(WithoutTrailingSlash(OutputFileName));
+            outputFolderField->SetPath(WithoutTrailingSlash(OutputFileName));
         WalkIndex = 0;
-        ProgressBar1->setValue(0);
-        ProgressBar1->setMaximum(ScrollBar1->maximum() - 1);
+        progressBar->setValue(0);
+        progressBar->setMaximum(iconScrollBar->maximum() - 1);
 
         IconSaveHooks hooks;
         hooks.afterPut = [&](int index) {
-            OutputFileName = IconFileName(StaticText2->Path(), BaseName, index);
-            RepaintImage1();
+            OutputFileName = IconFileName(outputFolderField->Path(), BaseName, index);
+            RepaintIconPreview();
         };
         // The last pass stands one beyond the maximum, which shows as a full bar. The bar reaches
         // the screen at once; nothing else is repainted until the command ends.
         hooks.progress = [&](int passes) {
             WalkIndex = passes;
-            ProgressBar1->setValue(std::min(passes, ProgressBar1->maximum()));
-            ProgressBar1->repaint();
+            progressBar->setValue(std::min(passes, progressBar->maximum()));
+            progressBar->repaint();
         };
-        SaveIconsOfFile(iconSource_, image1Picture_, SourceFileBuffer, StaticText2->Path(), BaseName,
-                        ScrollBar1->maximum(), hooks);
+        SaveIconsOfFile(iconSource_, iconBuffer_, SourceFileBuffer, outputFolderField->Path(), BaseName,
+                        iconScrollBar->maximum(), hooks);
 
         PutIcon(SourceFileBuffer, 0);
-        ProgressBar1->setValue(0);
+        progressBar->setValue(0);
     });
 }
 
-void TFrmMain::N9Click()
+void MainWindow::ExtractTree()
 {
     Guarded([&] {
-        Form2->Tag = TForm2::ForTreeExtraction;
-        Form2->ShowModal();
+        folderChooser->purpose = FolderChooser::ForTreeExtraction;
+        folderChooser->ShowModal();
     });
 }
 
-void TFrmMain::N12Click()
+void MainWindow::ConvertOneFile()
 {
     Guarded([&] {
-        const platform::OpenFileRequest OpenDialog2{QString(), QString::fromUtf8(OpenDialog2Filter), 1,
-                                                    Shown(services_.folders.ProgramFolder()), QStringLiteral("ico"),
-                                                    Shown(openDialog2FileName_)};
-        const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, OpenDialog2);
+        const platform::OpenFileRequest request{QString(), QString::fromUtf8(IconFileDialogFilter), 1,
+                                                Shown(services_.folders.ProgramFolder()), QStringLiteral("ico"),
+                                                Shown(lastIconFileName_)};
+        const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, request);
         if (!chosen)
             return;
-        openDialog2FileName_ = NameOf(*chosen);
-        StaticText1->SetPath(*chosen);
+        lastIconFileName_ = NameOf(*chosen);
+        sourcePathField->SetPath(*chosen);
         try {
-            FrameRect = RenderIconFile(*bitmapBuffer_, StaticText1->Path(), Image2->width(), Image2->height());
+            FrameRect = RenderIconFile(canvas_, sourcePathField->Path(), bitmapPreview->width(),
+                                       bitmapPreview->height());
         } catch (...) {
-            RepaintImage2(); // the failed rendering has left the buffer white
+            RepaintBitmapPreview(); // the failed rendering has left the canvas white
             throw;
         }
-        RepaintImage2();
-        CurrentFile = BaseNameOf(StaticText1->Path());
+        RepaintBitmapPreview();
+        CurrentFile = BaseNameOf(sourcePathField->Path());
         // The user sees the converted bitmap while choosing where to save it.
-        const platform::SaveFileRequest SaveDialog1{QString::fromUtf8(SaveDialog1Filter), 1, QStringLiteral("bmp"),
-                                                    Shown(StaticText2->Path()), Shown(CurrentFile),
-                                                    QRect(Image2->mapToGlobal(QPoint(0, 0)), Image2->size())};
-        const std::optional<std::string> target = services_.dialogs.SaveFile(this, SaveDialog1);
+        const platform::SaveFileRequest saveRequest{
+            QString::fromUtf8(BitmapDialogFilter), 1, QStringLiteral("bmp"), Shown(outputFolderField->Path()),
+            Shown(CurrentFile), QRect(bitmapPreview->mapToGlobal(QPoint(0, 0)), bitmapPreview->size())};
+        const std::optional<std::string> target = services_.dialogs.SaveFile(this, saveRequest);
         if (!target)
             return;
-        image2Picture_.SavePictureFile(*target);
+        canvas_.SaveBitmapFile(*target);
     });
 }
 
-void TFrmMain::N13Click()
+void MainWindow::ConvertTree()
 {
     Guarded([&] {
-        Form2->Tag = TForm2::ForTreeConversion;
+        folderChooser->purpose = FolderChooser::ForTreeConversion;
         const std::string programFolder = services_.folders.ProgramFolder();
-        Form2->SetDirectory(programFolder.size() > 1 ? WithoutTrailingSlash(programFolder) : programFolder);
-        Form2->ShowModal();
+        folderChooser->SetDirectory(programFolder.size() > 1 ? WithoutTrailingSlash(programFolder) : programFolder);
+        folderChooser->ShowModal();
     });
 }
 
-void TFrmMain::Button2Click()
+void MainWindow::ChooseOutputFolder()
 {
     Guarded([&] {
-        Form2->Tag = TForm2::ForOutputFolder;
-        Form2->ShowModal();
+        folderChooser->purpose = FolderChooser::ForOutputFolder;
+        folderChooser->ShowModal();
     });
 }
 
-void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
+void MainWindow::WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
                               const std::function<void()>& paint, const std::function<void()>& lastPaint,
                               bool outputFolderLeftOut)
 {
     const BusyCursor busy;
-    const std::string outputFolder = StaticText2->Path();
+    const std::string outputFolder = outputFolderField->Path();
     if (!outputFolder.empty() && outputFolder.back() == '/')
-        StaticText2->SetPath(WithoutTrailingSlash(outputFolder));
-    CurrentDir = StaticText1->Path();
+        outputFolderField->SetPath(WithoutTrailingSlash(outputFolder));
+    CurrentDir = sourcePathField->Path();
     WalkIndex = -1;
     WalkHooks hooks;
     // Nothing else is handled until the walk ends; what it shows reaches the screen through `paint`.
@@ -268,19 +269,19 @@ void TFrmMain::WalkFromSource(const FileAction& action, const std::function<void
         CurrentDir = folder;
     };
     if (outputFolderLeftOut)
-        LeaveOutputFolderOut(hooks, StaticText2->Path());
-    WalkFolders(CurrentDir, Memo1->Lines, action, hooks);
-    WalkIndex = static_cast<int32_t>(Memo1->Lines.size());
+        LeaveOutputFolderOut(hooks, outputFolderField->Path());
+    WalkFolders(CurrentDir, folderQueue->lines, action, hooks);
+    WalkIndex = static_cast<int32_t>(folderQueue->lines.size());
     if (afterLoop)
         afterLoop();
     if (lastPaint)
         lastPaint();
 }
 
-void TFrmMain::Button1Click()
+void MainWindow::RunTreeExtraction()
 {
     Guarded([&] {
-        StaticText1->SetPath(Form2->Directory());
+        sourcePathField->SetPath(folderChooser->Directory());
         TreeExtraction.ExtensionList = "exe,dll";
         if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeExtractionQuestion)))
             return;
@@ -290,9 +291,9 @@ void TFrmMain::Button1Click()
         FramePacer pacer(services_.clock);
         bool previewBehind = false;
         const auto catchUp = [&] {
-            ProgressBar1->setUpdatesEnabled(true);
+            progressBar->setUpdatesEnabled(true);
             if (previewBehind)
-                RepaintImage1();
+                RepaintIconPreview();
             previewBehind = false;
         };
         const auto paintIfDue = [&] {
@@ -300,25 +301,25 @@ void TFrmMain::Button1Click()
                 return;
             catchUp();
             repaint();
-            ProgressBar1->setUpdatesEnabled(false); // else it paints itself at every new value
+            progressBar->setUpdatesEnabled(false); // else it paints itself at every new value
         };
         TreeFileHooks hooks;
         hooks.fileStarted = [&](int iconCount) {
-            ProgressBar1->setValue(0);
-            ProgressBar1->setMaximum(iconCount);
+            progressBar->setValue(0);
+            progressBar->setMaximum(iconCount);
         };
         hooks.save.afterPut = [&](int) { previewBehind = true; };
         hooks.save.progress = [&](int position) {
-            ProgressBar1->setValue(std::min(position, ProgressBar1->maximum()));
+            progressBar->setValue(std::min(position, progressBar->maximum()));
             paintIfDue();
         };
         try {
             WalkFromSource(
                 [&](const std::string& currentDir, const SearchRec& entry) {
-                    ExtractTreeFile(iconSource_, image1Picture_, TreeExtraction, currentDir, entry.Name,
-                                    StaticText2->Path(), hooks, entry.FolderFd());
+                    ExtractTreeFile(iconSource_, iconBuffer_, TreeExtraction, currentDir, entry.Name,
+                                    outputFolderField->Path(), hooks, entry.FolderFd());
                 },
-                [&] { ProgressBar1->setValue(0); }, paintIfDue,
+                [&] { progressBar->setValue(0); }, paintIfDue,
                 [&] {
                     catchUp();
                     repaint();
@@ -331,25 +332,26 @@ void TFrmMain::Button1Click()
     });
 }
 
-void TFrmMain::Button3Click()
+void MainWindow::RunTreeConversion()
 {
     Guarded([&] {
-        StaticText1->SetPath(Form2->Directory());
+        sourcePathField->SetPath(folderChooser->Directory());
         if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeConversionQuestion)))
             return;
         TreeConversionHooks hooks;
         hooks.converting = [&](const std::string& currentFile) {
-            StaticText1->SetPath(currentFile);
-            StaticText1->repaint();
+            sourcePathField->SetPath(currentFile);
+            sourcePathField->repaint();
         };
         WalkFromSource(
             [&](const std::string& currentDir, const SearchRec& entry) {
                 try {
-                    if (ConvertTreeFile(*bitmapBuffer_, TreeConversion, currentDir, entry, StaticText2->Path(),
-                                        Image2->width(), Image2->height(), hooks) != TreeConversionResult::Skipped)
-                        RepaintImage2();
+                    if (ConvertTreeFile(canvas_, TreeConversion, currentDir, entry, outputFolderField->Path(),
+                                        bitmapPreview->width(), bitmapPreview->height(),
+                                        hooks) != TreeConversionResult::Skipped)
+                        RepaintBitmapPreview();
                 } catch (...) {
-                    RepaintImage2(); // what the failed rendering left, shown with the error
+                    RepaintBitmapPreview(); // what the failed rendering left, shown with the error
                     throw;
                 }
             },
@@ -357,75 +359,67 @@ void TFrmMain::Button3Click()
     });
 }
 
-void TFrmMain::Scrollbar1change()
+void MainWindow::ShowIconAtScrollPosition()
 {
     Guarded([&] {
-        const std::string path = StaticText1->Path();
-        PutIcon(path, ScrollBar1->value());
-        SetLabelIndex(ScrollBar1->value() + 1, ScrollBar1->maximum() + 1);
+        const std::string path = sourcePathField->Path();
+        PutIcon(path, iconScrollBar->value());
+        SetIconCounter(iconScrollBar->value() + 1, iconScrollBar->maximum() + 1);
     });
 }
 
-void TFrmMain::N11Click()
-{
-    Guarded([&] { Exit(); });
-}
-
-void TFrmMain::N14Click()
+void MainWindow::ShowHelp()
 {
     Guarded([&] { services_.boxes.ShowMessage(this, ApplicationTitle(), QString::fromUtf8(HelpText)); });
 }
 
-void TFrmMain::N15Click()
+void MainWindow::SendFeedback()
 {
     Guarded([&] { platform::ShellOpen(QStringLiteral("mailto:") + QString::fromUtf8(FeedbackAddress)); });
 }
 
-void TFrmMain::N16Click()
+void MainWindow::VisitWebSite()
 {
     Guarded([&] { platform::ShellOpen(QString::fromUtf8(WebSiteAddress)); });
 }
 
-void TFrmMain::N18Click()
-{
-    Guarded([&] { Exit(); });
-}
-
-void TFrmMain::Exit()
-{
-    // Qt ends its loop when the last visible window closes; a window hidden to the notification
-    // area ends nothing by closing, and Qt's quit() may still be refused, so the loop is ended
-    // outright once the window has agreed to close. Without a running loop there is nothing to end.
-    if (close() && QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
-}
-
-void TFrmMain::N1Click()
-{
-    Guarded([&] { N16->trigger(); });
-}
-
-void TFrmMain::UpdateHideItem()
-{
-    n20->setEnabled(trayAvailable_ && !n19->isEnabled());
-}
-
-void TFrmMain::TrayAvailabilityChanged(bool available)
-{
-    trayAvailable_ = available;
-    if (!available && n19->isEnabled())
-        n19Click(); // hidden, with no icon left to come back from
-    else
-        UpdateHideItem();
-}
-
-void TFrmMain::n19Click()
+void MainWindow::ExitProgram()
 {
     Guarded([&] {
-        n19->setEnabled(false);
-        UpdateHideItem();
+        // Qt ends its loop when the last visible window closes; a window hidden to the notification
+        // area ends nothing by closing, and Qt's quit() may still be refused, so the loop is ended
+        // outright once the window has agreed to close. Without a running loop there is nothing to end.
+        if (close() && QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
+    });
+}
+
+void MainWindow::VisitWebSiteFromTrayMenu()
+{
+    Guarded([&] { webSiteAction->trigger(); });
+}
+
+void MainWindow::UpdateHideAction()
+{
+    hideWindowAction->setEnabled(trayAvailable_ && !showWindowAction->isEnabled());
+}
+
+void MainWindow::TrayAvailabilityChanged(bool available)
+{
+    trayAvailable_ = available;
+    if (!available && showWindowAction->isEnabled())
+        ShowFromNotificationArea(); // hidden, with no icon left to come back from
+    else
+        UpdateHideAction();
+}
+
+void MainWindow::ShowFromNotificationArea()
+{
+    Guarded([&] {
+        showWindowAction->setEnabled(false);
+        UpdateHideAction();
         // The task-bar entry belongs to the window here: showing one shows the other. A showing
-        // from hidden runs FormShow; a restore from minimised does not.
+        // from hidden runs ResetPathFields; a restore from minimised does not.
         if (!isVisible())
             show();
         if (isMinimized())
@@ -433,18 +427,18 @@ void TFrmMain::n19Click()
     });
 }
 
-void TFrmMain::n20Click()
+void MainWindow::HideToNotificationArea()
 {
     Guarded([&] {
-        n20->setEnabled(false);
-        n19->setEnabled(true);
+        hideWindowAction->setEnabled(false);
+        showWindowAction->setEnabled(true);
         hide();
     });
 }
 
-void TFrmMain::n21Click()
+void MainWindow::ExitFromTrayMenu()
 {
-    Guarded([&] { N18->trigger(); });
+    Guarded([&] { exitAction->trigger(); });
 }
 
 } // namespace brisvane::app

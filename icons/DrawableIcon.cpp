@@ -1,4 +1,4 @@
-#include "TIcon.h"
+#include "DrawableIcon.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 
 namespace brisvane {
 
-void TIcon::SetImage(std::optional<IconImage> image)
+void DrawableIcon::SetImage(std::optional<IconImage> image)
 {
     image_ = std::move(image);
     encoded_.reset();
@@ -16,7 +16,7 @@ void TIcon::SetImage(std::optional<IconImage> image)
     decodedWidth_ = decodedHeight_ = 0;
 }
 
-void TIcon::LoadIconFile(const FileLocation& location)
+void DrawableIcon::LoadIconFile(const FileLocation& location)
 {
     LoadedIconFile loaded = brisvane::LoadIconFile(location);
     image_.reset();
@@ -25,14 +25,14 @@ void TIcon::LoadIconFile(const FileLocation& location)
     decodedWidth_ = decodedHeight_ = 0;
 }
 
-std::optional<std::vector<uint8_t>> TIcon::StoredBytes() const
+std::optional<std::vector<uint8_t>> DrawableIcon::StoredBytes() const
 {
     if (loaded_)
         return loaded_->file->Bytes(0, static_cast<size_t>(loaded_->file->Size()));
     return encoded_;
 }
 
-const IconImage& TIcon::DecodedImage()
+const IconImage& DrawableIcon::DecodedImage()
 {
     if (!image_) {
         if (!loaded_)
@@ -45,7 +45,7 @@ const IconImage& TIcon::DecodedImage()
     return *image_;
 }
 
-void TIcon::SaveIconFile(const std::string& path)
+void DrawableIcon::SaveIconFile(const std::string& path)
 {
     WholeFileWriter file(path);
     if (loaded_) {

@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::SystemFolders;
-using FormShow = WindowTest;
+using Showing = WindowTest;
 
-TEST_F(FormShow, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
+TEST_F(Showing, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
 {
     fs::create_directories(root / "WINDOWS/System32");
     fs::create_directory_symlink("WINDOWS", root / "windows");
@@ -34,29 +34,29 @@ TEST_F(FormShow, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
         {{" \t" + root / "Gone\n"}, root / "Gone"},
     };
     for (const Case& c : cases) {
-        TFrmMain& w = OpenWindow(SystemFolders(c.candidates, root / "prog"));
-        EXPECT_EQ(w.StaticText1->Path(), c.shown);
-        EXPECT_EQ(w.StaticText1->text().toStdString(), c.shown);
+        MainWindow& w = OpenWindow(SystemFolders(c.candidates, root / "prog"));
+        EXPECT_EQ(w.sourcePathField->Path(), c.shown);
+        EXPECT_EQ(w.sourcePathField->text().toStdString(), c.shown);
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FormShow, OutputFieldIsTheProgramsIconFolderMadeWhenMissing)
+TEST_F(Showing, OutputFieldIsTheProgramsIconFolderMadeWhenMissing)
 {
     fs::create_directories(root / "sys");
     fs::create_directories(root / "Other Tools");
     fs::create_directory_symlink("Other Tools", root / "other tools");
-    TFrmMain& first = OpenWindow(SystemFolders({root / "sys"}, root / "My Tools"));
+    MainWindow& first = OpenWindow(SystemFolders({root / "sys"}, root / "My Tools"));
     EXPECT_TRUE(platform::IsFolder(root / "My Tools/icon"));
-    EXPECT_EQ(first.StaticText2->Path(), root / "My Tools/icon");
+    EXPECT_EQ(first.outputFolderField->Path(), root / "My Tools/icon");
 
-    TFrmMain& second = OpenWindow(SystemFolders({root / "sys"}, root / "Other Tools"));
+    MainWindow& second = OpenWindow(SystemFolders({root / "sys"}, root / "Other Tools"));
     EXPECT_TRUE(platform::IsFolder(root / "Other Tools/icon"));
-    EXPECT_EQ(second.StaticText2->Path(), root / "other tools/icon");
+    EXPECT_EQ(second.outputFolderField->Path(), root / "other tools/icon");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FormShow, ExistingIconFolderOrFileIsLeftAsItIs)
+TEST_F(Showing, ExistingIconFolderOrFileIsLeftAsItIs)
 {
     fs::create_directories(root / "sys");
     fs::create_directories(root / "a/icon");
@@ -69,43 +69,43 @@ TEST_F(FormShow, ExistingIconFolderOrFileIsLeftAsItIs)
         fixtures::Bytes bytes;
     } cases[] = {{root / "a", root / "a/icon/kept.ico", {1, 2, 3}}, {root / "b", root / "b/icon", {4, 5}}};
     for (const Case& c : cases) {
-        TFrmMain& w = OpenWindow(SystemFolders({root / "sys"}, c.program));
+        MainWindow& w = OpenWindow(SystemFolders({root / "sys"}, c.program));
         EXPECT_EQ(fixtures::ReadFile(c.kept), c.bytes) << c.program;
-        EXPECT_EQ(w.StaticText2->Path(), c.program + "/icon");
+        EXPECT_EQ(w.outputFolderField->Path(), c.program + "/icon");
     }
     EXPECT_TRUE(fs::is_regular_file(root / "b/icon"));
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FormShow, AFolderThatCannotBeMadeIsIgnored)
+TEST_F(Showing, AFolderThatCannotBeMadeIsIgnored)
 {
     fs::create_directories(root / "sys");
     fixtures::WriteFile(root / "file", {});
     // The data folder lies under a file.
-    TFrmMain& w = OpenWindow(SystemFolders({root / "sys"}, root / "file/data"));
-    EXPECT_EQ(w.StaticText2->Path(), root / "file/data/icon");
-    EXPECT_EQ(w.StaticText1->Path(), root / "sys");
+    MainWindow& w = OpenWindow(SystemFolders({root / "sys"}, root / "file/data"));
+    EXPECT_EQ(w.outputFolderField->Path(), root / "file/data/icon");
+    EXPECT_EQ(w.sourcePathField->Path(), root / "sys");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(FormShow, EveryShowingResetsBothFieldsButARestoreDoesNot)
+TEST_F(Showing, EveryShowingResetsBothFieldsButARestoreDoesNot)
 {
-    TFrmMain& w = OpenWindow();
-    const std::string source = w.StaticText1->Path(), output = w.StaticText2->Path();
+    MainWindow& w = OpenWindow();
+    const std::string source = w.sourcePathField->Path(), output = w.outputFolderField->Path();
     EXPECT_EQ(source, root / "system32");
     EXPECT_EQ(output, root / "prog/icon");
 
-    w.StaticText1->SetPath(root / "chosen.dll");
-    w.StaticText2->SetPath(root / "elsewhere");
+    w.sourcePathField->SetPath(root / "chosen.dll");
+    w.outputFolderField->SetPath(root / "elsewhere");
     w.showMinimized();
     w.showNormal();
-    EXPECT_EQ(w.StaticText1->Path(), root / "chosen.dll");
-    EXPECT_EQ(w.StaticText2->Path(), root / "elsewhere");
+    EXPECT_EQ(w.sourcePathField->Path(), root / "chosen.dll");
+    EXPECT_EQ(w.outputFolderField->Path(), root / "elsewhere");
 
     w.hide();
     w.show();
-    EXPECT_EQ(w.StaticText1->Path(), source);
-    EXPECT_EQ(w.StaticText2->Path(), output);
+    EXPECT_EQ(w.sourcePathField->Path(), source);
+    EXPECT_EQ(w.outputFolderField->Path(), output);
 }
 
 } // namespace
