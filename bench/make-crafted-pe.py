@@ -15,6 +15,8 @@ import struct
 import sys
 import zlib
 
+from pe_image import HIGH, RSRC_RVA, dib_32x32, pe_file
+
 
 def png_1024():
     def chunk(kind, data):
@@ -24,15 +26,8 @@ def png_1024():
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def dib_32x32():
-    header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 4, 0, 0, 0, 0, 0, 0)
-    table = b"".join(struct.pack("<BBBB", 0, 0, 255, 0) for _ in range(16))
-    return header + table + b"\x11" * (16 * 32) + b"\0" * (4 * 32)
-
-
 def pe(section_count, numbered, named, image, image_size_bits):
     """A PE32 file whose resources lie in the last of `section_count` sections."""
-    rsrc_rva = 0x1000
     # The resource tree, offsets from its start.
     root, icon_names, icon_langs, icon_data, group_names = 0, 32, 56, 80, 96
     group_count = numbered + named
@@ -41,47 +36,28 @@ def pe(section_count, numbered, named, image, image_size_bits):
     name_string = group_data_entry + 16
     group_bytes = name_string + 4
     image_at = (group_bytes + 20 + 15) & ~15
-    high = 0x80000000
 
     tree = bytearray(image_at + len(image))
     struct.pack_into("<IIHHHH", tree, root, 0, 0, 0, 0, 0, 2)
-    struct.pack_into("<II", tree, root + 16, 3, high | icon_names)
-    struct.pack_into("<II", tree, root + 24, 14, high | group_names)
+    struct.pack_into("<II", tree, root + 16, 3, HIGH | icon_names)
+    struct.pack_into("<II", tree, root + 24, 14, HIGH | group_names)
     struct.pack_into("<IIHHHH", tree, icon_names, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_names + 16, 1, high | icon_langs)
+    struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
     struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
     struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
-    struct.pack_into("<IIII", tree, icon_data, rsrc_rva + image_at, len(image), 0, 0)
+    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, len(image), 0, 0)
     struct.pack_into("<IIHHHH", tree, group_names, 0, 0, 0, 0, named, numbered)
     for i in range(group_count):
-        name = (high | name_string) if i < named else (i - named + 1)
-        struct.pack_into("<II", tree, group_names + 16 + 8 * i, name, high | group_langs)
+        name = (HIGH | name_string) if i < named else (i - named + 1)
+        struct.pack_into("<II", tree, group_names + 16 + 8 * i, name, HIGH | group_langs)
     struct.pack_into("<IIHHHH", tree, group_langs, 0, 0, 0, 0, 0, 1)
     struct.pack_into("<II", tree, group_langs + 16, 0x409, group_data_entry)
-    struct.pack_into("<IIII", tree, group_data_entry, rsrc_rva + group_bytes, 20, 0, 0)
+    struct.pack_into("<IIII", tree, group_data_entry, RSRC_RVA + group_bytes, 20, 0, 0)
     struct.pack_into("<HH", tree, name_string, 1, ord("G"))
     struct.pack_into("<HHHBBBBHHIH", tree, group_bytes, 0, 1, 1, 0, 0, 0, 0, 1, image_size_bits, len(image), 1)
     tree[image_at:] = image
 
-    table_at = 0x40 + 4 + 20 + 224
-    rsrc_offset = (table_at + 40 * section_count + 0x1FF) & ~0x1FF
-    out = bytearray(rsrc_offset + len(tree))
-    out[0:2] = b"MZ"
-    struct.pack_into("<I", out, 0x3C, 0x40)
-    out[0x40:0x44] = b"PE\0\0"
-    struct.pack_into("<HHIIIHH", out, 0x44, 0x14C, section_count, 0, 0, 0, 224, 0x2102)
-    optional = 0x58
-    struct.pack_into("<H", out, optional, 0x10B)
-    struct.pack_into("<I", out, optional + 92, 16)
-    struct.pack_into("<II", out, optional + 96 + 2 * 8, rsrc_rva, len(tree))
-    for i in range(section_count):
-        at = table_at + 40 * i
-        if i == section_count - 1:
-            struct.pack_into("<8sIIII", out, at, b".rsrc", len(tree), rsrc_rva, len(tree), rsrc_offset)
-        else:  # sections far above the resources: every lookup passes them by
-            struct.pack_into("<8sIIII", out, at, b".pad", 0x1000, 0x10000000 + i * 0x1000, 0x200, 0)
-    out[rsrc_offset:] = tree
-    return bytes(out)
+    return pe_file(tree, section_count)
 
 
 def main():

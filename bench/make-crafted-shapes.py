@@ -19,7 +19,8 @@ import struct
 import sys
 import zlib
 
-HIGH = 0x80000000
+from pe_image import HIGH, RSRC_RVA, pe_file
+
 
 
 def dib32(side):
@@ -57,7 +58,6 @@ def pe(group_count, group_bytes, image):
     naming the one group resource `group_bytes`, whose entries name RT_ICON 1, `image`."""
     numbered = min(group_count, 65535)
     named = group_count - numbered
-    rsrc_rva = 0x1000
     root, icon_names, icon_langs, icon_data, group_names = 0, 32, 56, 80, 96
     group_langs = group_names + 16 + 8 * group_count
     group_data = group_langs + 24
@@ -72,32 +72,19 @@ def pe(group_count, group_bytes, image):
     struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
     struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
     struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
-    struct.pack_into("<IIII", tree, icon_data, rsrc_rva + image_at, len(image), 0, 0)
+    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, len(image), 0, 0)
     struct.pack_into("<IIHHHH", tree, group_names, 0, 0, 0, 0, named, numbered)
     for i in range(group_count):
         name = (HIGH | name_string) if i < named else (i - named + 1)
         struct.pack_into("<II", tree, group_names + 16 + 8 * i, name, HIGH | group_langs)
     struct.pack_into("<IIHHHH", tree, group_langs, 0, 0, 0, 0, 0, 1)
     struct.pack_into("<II", tree, group_langs + 16, 0x409, group_data)
-    struct.pack_into("<IIII", tree, group_data, rsrc_rva + group_at, len(group_bytes), 0, 0)
+    struct.pack_into("<IIII", tree, group_data, RSRC_RVA + group_at, len(group_bytes), 0, 0)
     struct.pack_into("<HH", tree, name_string, 1, ord("G"))
     tree[group_at:group_at + len(group_bytes)] = group_bytes
     tree[image_at:] = image
 
-    table_at = 0x40 + 4 + 20 + 224
-    rsrc_offset = 0x200
-    out = bytearray(rsrc_offset + len(tree))
-    out[0:2] = b"MZ"
-    struct.pack_into("<I", out, 0x3C, 0x40)
-    out[0x40:0x44] = b"PE\0\0"
-    struct.pack_into("<HHIIIHH", out, 0x44, 0x14C, 1, 0, 0, 0, 224, 0x2102)
-    optional = 0x58
-    struct.pack_into("<H", out, optional, 0x10B)
-    struct.pack_into("<I", out, optional + 92, 16)
-    struct.pack_into("<II", out, optional + 96 + 2 * 8, rsrc_rva, len(tree))
-    struct.pack_into("<8sIIII", out, table_at, b".rsrc", len(tree), rsrc_rva, len(tree), rsrc_offset)
-    out[rsrc_offset:] = tree
-    return bytes(out)
+    return pe_file(tree)
 
 
 def ne(group_count, group_bytes, image, shift=8):

@@ -10,16 +10,10 @@ entries (256), all naming one 32 x 32 4-bit bitmap: about 15 MB, whose JSON list
 import struct
 import sys
 
-
-def dib_32x32():
-    header = struct.pack("<IiiHHIIiiII", 40, 32, 64, 1, 4, 0, 0, 0, 0, 0, 0)
-    table = b"".join(struct.pack("<BBBB", 0, 0, 255, 0) for _ in range(16))
-    return header + table + b"\x11" * (16 * 32) + b"\0" * (4 * 32)
+from pe_image import HIGH, RSRC_RVA, dib_32x32, pe_file
 
 
 def pe(groups, entries):
-    rsrc_rva = 0x1000
-    high = 0x80000000
     image = dib_32x32()
     group = struct.pack("<HHH", 0, 1, entries) + struct.pack("<BBBBHHIH", 32, 32, 16, 0, 1, 4, len(image), 1) * entries
     # Directories first, then data entries, then the bytes.
@@ -31,38 +25,26 @@ def pe(groups, entries):
     group_at = (image_at + len(image) + 3) & ~3
     tree = bytearray(group_at + len(group) * groups)
     struct.pack_into("<IIHHHH", tree, root, 0, 0, 0, 0, 0, 2)
-    struct.pack_into("<II", tree, root + 16, 3, high | icon_names)
-    struct.pack_into("<II", tree, root + 24, 14, high | group_names)
+    struct.pack_into("<II", tree, root + 16, 3, HIGH | icon_names)
+    struct.pack_into("<II", tree, root + 24, 14, HIGH | group_names)
     struct.pack_into("<IIHHHH", tree, icon_names, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_names + 16, 1, high | icon_langs)
+    struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
     struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
     struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
-    struct.pack_into("<IIII", tree, icon_data, rsrc_rva + image_at, len(image), 0, 0)
+    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, len(image), 0, 0)
     tree[image_at:image_at + len(image)] = image
     struct.pack_into("<IIHHHH", tree, group_names, 0, 0, 0, 0, 0, groups)
     for i in range(groups):
         langs = group_langs + 24 * i
         data = group_data + 16 * i
         at = group_at + len(group) * i
-        struct.pack_into("<II", tree, group_names + 16 + 8 * i, i + 1, high | langs)
+        struct.pack_into("<II", tree, group_names + 16 + 8 * i, i + 1, HIGH | langs)
         struct.pack_into("<IIHHHH", tree, langs, 0, 0, 0, 0, 0, 1)
         struct.pack_into("<II", tree, langs + 16, 0x409, data)
-        struct.pack_into("<IIII", tree, data, rsrc_rva + at, len(group), 0, 0)
+        struct.pack_into("<IIII", tree, data, RSRC_RVA + at, len(group), 0, 0)
         tree[at:at + len(group)] = group
 
-    rsrc_offset = 0x200
-    out = bytearray(rsrc_offset + len(tree))
-    out[0:2] = b"MZ"
-    struct.pack_into("<I", out, 0x3C, 0x40)
-    out[0x40:0x44] = b"PE\0\0"
-    struct.pack_into("<HHIIIHH", out, 0x44, 0x14C, 1, 0, 0, 0, 224, 0x2102)
-    optional = 0x58
-    struct.pack_into("<H", out, optional, 0x10B)
-    struct.pack_into("<I", out, optional + 92, 16)
-    struct.pack_into("<II", out, optional + 96 + 2 * 8, rsrc_rva, len(tree))
-    struct.pack_into("<8sIIII", out, 0x40 + 4 + 20 + 224, b".rsrc", len(tree), rsrc_rva, len(tree), rsrc_offset)
-    out[rsrc_offset:] = tree
-    return bytes(out)
+    return pe_file(tree)
 
 
 def main():
