@@ -23,28 +23,6 @@ using namespace fixtures;
 using testing::TestFolder;
 using namespace clitest;
 
-size_t Processors()
-{
-    cpu_set_t allowed;
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<size_t>(CPU_COUNT(&allowed)) : 1;
-}
-
-// Every regular file below `folder` with its bytes; folders by name.
-std::map<std::string, std::string> Contents(const std::string& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_regular_file()) {
-            const Bytes bytes = ReadFile(entry.path().string());
-            contents[name] = std::string(bytes.begin(), bytes.end());
-        } else {
-            contents[name] = "(folder)";
-        }
-    }
-    return contents;
-}
-
 Rgb Colour(int n)
 {
     return {static_cast<uint8_t>(n * 37), static_cast<uint8_t>(255 - n * 11), static_cast<uint8_t>(n * 5)};
@@ -143,7 +121,7 @@ Outcome RunTree(const TestFolder& folder, std::vector<std::string> args, const s
     options.withoutRoot = true; // so that the locked file cannot be read
     options.environment = {"BRISVANE_JOBS=" + jobs};
     const CliRun run = RunCli(args, folder.path(), options);
-    return {run.status, run.out, run.err, Contents(folder / "out")};
+    return {run.status, run.out, run.err, FolderContents(folder / "out")};
 }
 
 struct TreeCommand {
@@ -240,7 +218,7 @@ TEST(CliParallelTreeInterrupted, LeavesWholeFilesInWalkOrder)
          at = whole.out.find('\n', end) + 1)
         saves.push_back(fs::path(whole.out.substr(at, end - at)).filename().string());
     ASSERT_EQ(saves.size(), 600u);
-    const auto written = Contents(folder / "out");
+    const auto written = FolderContents(folder / "out");
     const std::string several = "BRISVANE_JOBS=" + std::to_string(Processors());
     for (int attempt = 0; attempt < 10; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -265,7 +243,7 @@ TEST(CliParallelTreeInterrupted, LeavesWholeFilesInWalkOrder)
             }
             std::this_thread::yield();
         }
-        const auto left = Contents(folder / "out");
+        const auto left = FolderContents(folder / "out");
         size_t prefix = 0;
         while (prefix < saves.size() && left.count(saves[prefix]))
             ++prefix;

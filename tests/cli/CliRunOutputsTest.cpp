@@ -25,22 +25,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
-// Every regular file below `folder` with its bytes, and every link with what it names.
-std::map<std::string, std::string> Contents(const std::string& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink()) {
-            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
-        } else if (entry.is_regular_file()) {
-            const Bytes bytes = ReadFile(entry.path().string());
-            contents[name] = std::string(bytes.begin(), bytes.end());
-        }
-    }
-    return contents;
-}
-
 Bytes RedIco()
 {
     return MakeIco({Entry(SolidDib(16, 24, {255, 0, 0}), 1, 16, 16, 0, 24)});
@@ -128,7 +112,7 @@ TEST_P(CliOutputIsInput, IsRefused)
     WriteFile(folder / "lib.dll", ThreeIconLibrary());
     if (c.prepare)
         c.prepare(folder);
-    const auto before = Contents(folder.path());
+    const auto before = FolderContents(folder.path());
     RunOptions options;
     if (c.inputOnStandardInput)
         options.stdinPath = folder / "a.ico";
@@ -137,7 +121,7 @@ TEST_P(CliOutputIsInput, IsRefused)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "brisvane-cli: the output " + c.output + " is the input " + c.input +
                            "; give another output\nTry 'brisvane-cli --help'.\n");
-    EXPECT_EQ(Contents(folder.path()), before);
+    EXPECT_EQ(FolderContents(folder.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,22 +26,6 @@ constexpr bool MemoryLimitsApply = false;
 constexpr bool MemoryLimitsApply = true;
 #endif
 
-size_t Processors()
-{
-    cpu_set_t allowed;
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<size_t>(CPU_COUNT(&allowed)) : 1;
-}
-
-std::map<std::string, std::string> Contents(const std::string& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const Bytes bytes = ReadFile(entry.path().string());
-        contents[entry.path().filename().string()] = std::string(bytes.begin(), bytes.end());
-    }
-    return contents;
-}
-
 struct Outcome {
     int status = -1;
     std::string out, err;
@@ -55,7 +39,7 @@ Outcome RunTree(const TestFolder& folder, const std::vector<std::string>& args, 
     fs::create_directories(folder / "out");
     options.environment = {"BRISVANE_JOBS=" + jobs};
     const CliRun run = RunCli(args, folder.path(), options);
-    return {run.status, run.out, run.err, Contents(folder / "out")};
+    return {run.status, run.out, run.err, FolderContents(folder / "out")};
 }
 
 void ExpectSameAsOneWorker(const TestFolder& folder, const std::vector<std::string>& args, const RunOptions& options,

@@ -1,6 +1,8 @@
 #include "RunCli.h"
 
 #include <fcntl.h>
+#include <filesystem>
+#include <sched.h>
 #include <cstdlib>
 #include <grp.h>
 #include <sstream>
@@ -141,6 +143,30 @@ Bytes PointerLibrary()
     options.cursorGroups = {{FixtureName{100, {}}, {arrow}}, {FixtureName{101, {}}, {other}}};
     options.resources = {{21, FixtureName{7, {}}, MakeAni(spin)}, {21, FixtureName{8, {}}, MakeAni(spin)}};
     return MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 4, {1, 2, 3}))}}}, options).bytes;
+}
+
+size_t Processors()
+{
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? static_cast<size_t>(CPU_COUNT(&allowed)) : 1;
+}
+
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            const Bytes bytes = fixtures::ReadFile(entry.path().string());
+            contents[name] = std::string(bytes.begin(), bytes.end());
+        } else if (entry.is_directory()) {
+            contents[name] = "(folder)";
+        }
+    }
+    return contents;
 }
 
 } // namespace brisvane::clitest

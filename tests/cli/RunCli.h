@@ -1,5 +1,7 @@
 #pragma once
 // Runs brisvane-cli as a user does, no shell in between, and the inputs the CLI tests share.
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -36,6 +38,13 @@ std::string CommandLine(const std::vector<std::string>& args);
 
 // Runs the program with these arguments in `cwd`.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& cwd, const RunOptions& options = {});
+
+// The processors this test may run on: the workers a tree command starts by default.
+size_t Processors();
+
+// Everything below `folder` by its relative name: a file's bytes, a link's "-> target", a folder's
+// "(folder)"; so two runs' outputs compare whole.
+std::map<std::string, std::string> FolderContents(const std::string& folder);
 
 // Three groups: a 32 x 32 24-bit bitmap, a 16 x 16 4-bit one named APP, a 48 x 48 PNG.
 Bytes ThreeIconLibrary();
