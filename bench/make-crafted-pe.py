@@ -15,7 +15,7 @@ import struct
 import sys
 import zlib
 
-from pe_image import HIGH, RSRC_RVA, dib_32x32, pe_file
+from pe_image import HIGH, RSRC_RVA, dib_32x32, pe_file, root_and_one_icon
 
 
 def png_1024():
@@ -29,7 +29,7 @@ def png_1024():
 def pe(section_count, numbered, named, image, image_size_bits):
     """A PE32 file whose resources lie in the last of `section_count` sections."""
     # The resource tree, offsets from its start.
-    root, icon_names, icon_langs, icon_data, group_names = 0, 32, 56, 80, 96
+    icon_data, group_names = 80, 96  # after the root and the icon's directories
     group_count = numbered + named
     group_langs = group_names + 16 + 8 * group_count
     group_data_entry = group_langs + 24
@@ -38,14 +38,7 @@ def pe(section_count, numbered, named, image, image_size_bits):
     image_at = (group_bytes + 20 + 15) & ~15
 
     tree = bytearray(image_at + len(image))
-    struct.pack_into("<IIHHHH", tree, root, 0, 0, 0, 0, 0, 2)
-    struct.pack_into("<II", tree, root + 16, 3, HIGH | icon_names)
-    struct.pack_into("<II", tree, root + 24, 14, HIGH | group_names)
-    struct.pack_into("<IIHHHH", tree, icon_names, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
-    struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
-    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, len(image), 0, 0)
+    root_and_one_icon(tree, group_names, icon_data, image_at, len(image))
     struct.pack_into("<IIHHHH", tree, group_names, 0, 0, 0, 0, named, numbered)
     for i in range(group_count):
         name = (HIGH | name_string) if i < named else (i - named + 1)

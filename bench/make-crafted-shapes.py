@@ -19,7 +19,7 @@ import struct
 import sys
 import zlib
 
-from pe_image import HIGH, RSRC_RVA, pe_file
+from pe_image import HIGH, RSRC_RVA, pe_file, root_and_one_icon
 
 
 
@@ -58,21 +58,14 @@ def pe(group_count, group_bytes, image):
     naming the one group resource `group_bytes`, whose entries name RT_ICON 1, `image`."""
     numbered = min(group_count, 65535)
     named = group_count - numbered
-    root, icon_names, icon_langs, icon_data, group_names = 0, 32, 56, 80, 96
+    icon_data, group_names = 80, 96  # after the root and the icon's directories
     group_langs = group_names + 16 + 8 * group_count
     group_data = group_langs + 24
     name_string = group_data + 16
     group_at = name_string + 4
     image_at = (group_at + len(group_bytes) + 15) & ~15
     tree = bytearray(image_at + len(image))
-    struct.pack_into("<IIHHHH", tree, root, 0, 0, 0, 0, 0, 2)
-    struct.pack_into("<II", tree, root + 16, 3, HIGH | icon_names)
-    struct.pack_into("<II", tree, root + 24, 14, HIGH | group_names)
-    struct.pack_into("<IIHHHH", tree, icon_names, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
-    struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
-    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, len(image), 0, 0)
+    root_and_one_icon(tree, group_names, icon_data, image_at, len(image))
     struct.pack_into("<IIHHHH", tree, group_names, 0, 0, 0, 0, named, numbered)
     for i in range(group_count):
         name = (HIGH | name_string) if i < named else (i - named + 1)

@@ -10,28 +10,21 @@ entries (256), all naming one 32 x 32 4-bit bitmap: about 15 MB, whose JSON list
 import struct
 import sys
 
-from pe_image import HIGH, RSRC_RVA, dib_32x32, pe_file
+from pe_image import HIGH, RSRC_RVA, dib_32x32, pe_file, root_and_one_icon
 
 
 def pe(groups, entries):
     image = dib_32x32()
     group = struct.pack("<HHH", 0, 1, entries) + struct.pack("<BBBBHHIH", 32, 32, 16, 0, 1, 4, len(image), 1) * entries
     # Directories first, then data entries, then the bytes.
-    root, icon_names, icon_langs, group_names = 0, 32, 56, 80
+    group_names = 80  # after the root and the icon's directories
     group_langs = group_names + 16 + 8 * groups
     icon_data = group_langs + 24 * groups
     group_data = icon_data + 16
     image_at = group_data + 16 * groups
     group_at = (image_at + len(image) + 3) & ~3
     tree = bytearray(group_at + len(group) * groups)
-    struct.pack_into("<IIHHHH", tree, root, 0, 0, 0, 0, 0, 2)
-    struct.pack_into("<II", tree, root + 16, 3, HIGH | icon_names)
-    struct.pack_into("<II", tree, root + 24, 14, HIGH | group_names)
-    struct.pack_into("<IIHHHH", tree, icon_names, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
-    struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
-    struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
-    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, len(image), 0, 0)
+    root_and_one_icon(tree, group_names, icon_data, image_at, len(image))
     tree[image_at:image_at + len(image)] = image
     struct.pack_into("<IIHHHH", tree, group_names, 0, 0, 0, 0, 0, groups)
     for i in range(groups):

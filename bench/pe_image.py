@@ -32,3 +32,18 @@ def pe_file(tree, section_count=1):
                      rsrc_offset)
     out[rsrc_offset:] = tree
     return bytes(out)
+
+
+def root_and_one_icon(tree, group_names, icon_data, image_at, image_size):
+    """The tree's root (RT_ICON, then RT_GROUP_ICON at `group_names`) at offset 0, and its one
+    icon, RT_ICON 1 in language 0x409, whose data entry at `icon_data` names the image at
+    `image_at`. The icon's name and language directories sit at 32 and 56."""
+    icon_names, icon_langs = 32, 56
+    struct.pack_into("<IIHHHH", tree, 0, 0, 0, 0, 0, 0, 2)
+    struct.pack_into("<II", tree, 16, 3, HIGH | icon_names)
+    struct.pack_into("<II", tree, 24, 14, HIGH | group_names)
+    struct.pack_into("<IIHHHH", tree, icon_names, 0, 0, 0, 0, 0, 1)
+    struct.pack_into("<II", tree, icon_names + 16, 1, HIGH | icon_langs)
+    struct.pack_into("<IIHHHH", tree, icon_langs, 0, 0, 0, 0, 0, 1)
+    struct.pack_into("<II", tree, icon_langs + 16, 0x409, icon_data)
+    struct.pack_into("<IIII", tree, icon_data, RSRC_RVA + image_at, image_size, 0, 0)
