@@ -38,7 +38,7 @@ const OptionSpec* FindOption(const std::string& word, const CommandSpec* command
         } else if (row.shortJoined && row.shortName && StartsWith(word, row.shortName) &&
                    word.size() > std::string(row.shortName).size()) {
             value = word.substr(std::string(row.shortName).size());
-        } else if (row.longJoined && row.longName && StartsWith(word, std::string(row.longName) + "=")) {
+        } else if (row.value != Value::None && row.longName && StartsWith(word, std::string(row.longName) + "=")) {
             value = word.substr(std::string(row.longName).size() + 1);
         } else {
             continue;

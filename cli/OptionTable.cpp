@@ -79,10 +79,9 @@ struct Row {
         row.problem = check;
         return *this;
     }
-    Row& Joined(bool toShortName, bool toLongName)
+    Row& ShortJoined()
     {
-        row.shortJoined = toShortName;
-        row.longJoined = toLongName;
+        row.shortJoined = true;
         return *this;
     }
     Row& OutputChoice(Option excludes, Option needs)
@@ -106,7 +105,7 @@ const std::vector<OptionSpec>& OptionTable()
     static const std::vector<OptionSpec> options{
         Row(O::Output, "-o", "--output", AllJobs & ~Takes(Command::List))
             .PathValue("path", "the output path is empty")
-            .Joined(true, false)
+            .ShortJoined()
             .Help("the output folder (it must exist), or convert's bitmap"),
         Row(O::Verbose, "-v", "--verbose",
             Extracts | Takes(Command::ConvertTree) | Takes(Command::List) | Takes(Command::Thumbnail))
@@ -117,14 +116,12 @@ const std::vector<OptionSpec>& OptionTable()
         Row(O::Png, nullptr, "--png", Extracts).OutputChoice(O::Original, O::Png),
         Row(O::Side, nullptr, "--size", Extracts)
             .CountValue("side", MaxFullColorSide, "--size takes a side from 1 to ")
-            .Joined(false, true)
             .OutputChoice(O::Side, O::Png),
         Row(O::AllImages, nullptr, "--all-images", Extracts),
         Row(O::IconTheme, nullptr, "--icon-theme", Takes(Command::Extract))
             .PathValue("dir", "the icon theme folder is empty"),
         Row(O::ThemeName, nullptr, "--name", Takes(Command::Extract))
-            .TextValue("name", IconNameProblem)
-            .Joined(false, true),
+            .TextValue("name", IconNameProblem),
         Row(O::Json, nullptr, "--json", Takes(Command::List)).OutputChoice(O::Json, O::Json),
         Row(O::Cursors, nullptr, "--cursors", Extracts | Takes(Command::List))
             .Help("the cursor groups instead of the icon groups, as BASE$N.cur with\n"
@@ -135,23 +132,19 @@ const std::vector<OptionSpec>& OptionTable()
                   "                         --original, or the frame shown first with --png"),
         Row(O::Group, nullptr, "--group", Choosers)
             .TextValue("group", GroupTextProblem)
-            .Joined(false, true)
             .Help("take this icon group only: a name (MAINICON), an id (100), or #N,\n"
                   "                         the N-th group from 1, written as BASE$(N-1)"),
         Row(O::Language, nullptr, "--lang", Choosers)
             .TextValue("id", LanguageTextProblem)
-            .Joined(false, true)
             .Help("take each group in this language (1033 or 0x409); a group without\n"
                   "                         it is skipped; default: its first stored language"),
         Row(O::ThumbnailSize, "-s", "--size", Takes(Command::Thumbnail))
-            .CountValue("size", 65535, "the thumbnail size is a whole number from 1 to ")
-            .Joined(false, true),
+            .CountValue("size", 65535, "the thumbnail size is a whole number from 1 to "),
         Row(O::AnyName, nullptr, "--any-name", Takes(Command::ExtractTree)),
-        Row(O::Sizes, nullptr, "--sizes", Takes(Command::Pack)).TextValue("size list", SizeListProblem).Joined(false, true),
+        Row(O::Sizes, nullptr, "--sizes", Takes(Command::Pack)).TextValue("size list", SizeListProblem),
         Row(O::PngFrom, nullptr, "--png-from", Takes(Command::Pack))
-            .CountValue("side", MaxIconSide, "--png-from takes a side from 1 to ")
-            .Joined(false, true),
-        Row(O::Hotspot, nullptr, "--hotspot", Takes(Command::Pack)).TextValue("point", HotspotTextProblem).Joined(false, true),
+            .CountValue("side", MaxIconSide, "--png-from takes a side from 1 to "),
+        Row(O::Hotspot, nullptr, "--hotspot", Takes(Command::Pack)).TextValue("point", HotspotTextProblem),
         Row(O::EndOfOptions, nullptr, "--", AllJobs | Takes(Command::Thumbnail) | Takes(Command::Pack))
             .Help("ends the options: what follows is the input"),
         Row(O::Help, "-h", "--help", 0).Help("show this help"),

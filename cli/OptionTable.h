@@ -49,8 +49,8 @@ struct OptionSpec {
     const char* longName;  // "--output", or nullptr
     Value value;
     const char* valueName;    // "option -o needs a path"; upper-cased in --help
-    bool shortJoined;         // the value may follow the short name: "-oDIR"
-    bool longJoined;          // the value may follow the long name after "=": "--size=N"
+    bool shortJoined;         // the value may follow the short name: "-oDIR"; a long name with a
+                              // value always takes it after "=" too: "--output=DIR", "--size=N"
     int maximum;              // a Count's largest value
     const char* badValue;     // an empty Path; a Count out of range, before "MAX, not VALUE"
     CommandSet takenBy;       // none for -h, --help and --version, which stand before any command

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "RunCli.h"
+#include "cli/OptionTable.h"
 #include "tests/fixtures/TestFolder.h"
 
 namespace brisvane {
@@ -21,7 +22,7 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"extract", "lib.dll", "--output=o"}, "unknown option --output=o"},
+        {{"extract", "lib.dll", "--outputs=o"}, "unknown option --outputs=o"},
         {{"extract", "lib.dll", "-o", ""}, "the output path is empty"},
         {{"extract", "lib.dll", "--output"}, "option --output needs a path"},
         {{"extract", "lib.dll", "--keep-going"}, "unknown option --keep-going"},
@@ -89,6 +90,38 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lib.dll", "o"}));
 }
 
+// Every long option with a value takes it as the next word or after "=", as GNU programs do: the
+// two spellings read the same, for each command that takes the option. An empty value is refused
+// by every option, and "0" by the numbers, so both runs end at the value the option read.
+TEST(CliWords, EveryLongOptionTakesItsValueAfterAnEqualsSign)
+{
+    TestFolder folder;
+    for (const cli::OptionSpec& row : cli::OptionTable()) {
+        if (!row.longName || row.value == cli::Value::None)
+            continue;
+        for (const cli::CommandSpec& command : cli::CommandTable()) {
+            if (!cli::TakenBy(row, &command))
+                continue;
+            std::vector<std::string> words{command.name};
+            for (const char* operand : command.operands)
+                words.push_back(std::string("missing-") + operand);
+            for (const std::string value : {"", "0"}) {
+                auto joined = words, apart = words;
+                joined.push_back(row.longName + ("=" + value));
+                apart.insert(apart.end(), {row.longName, value});
+                SCOPED_TRACE(CommandLine(joined));
+                const CliRun one = RunCli(joined, folder.path()), other = RunCli(apart, folder.path());
+                EXPECT_EQ(one.err.find("unknown option"), std::string::npos) << one.err;
+                EXPECT_EQ(one.err.find("does not take"), std::string::npos) << one.err;
+                EXPECT_EQ(one.status, other.status);
+                EXPECT_EQ(one.out, other.out);
+                EXPECT_EQ(one.err, other.err);
+            }
+        }
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
 TEST(CliWords, SpellingsRepeatsAndOrdersThatRun)
 {
     TestFolder folder;
@@ -103,6 +136,7 @@ TEST(CliWords, SpellingsRepeatsAndOrdersThatRun)
     } cases[] = {
         {{"extract", "lib.dll", "-o", "nowhere", "-o", "o"}, summary, "o/lib$2.ico"}, // the last -o counts
         {{"extract", "-oo", "lib.dll"}, summary, "o/lib$0.ico"},
+        {{"extract", "--output=o", "lib.dll"}, summary, "o/lib$1.ico"},
         {{"extract", "-v", "--verbose", "lib.dll", "-o", "o"}, "o/lib$0.ico <- lib.dll\n", nullptr},
         {{"extract", "--png", "lib.dll", "--size", "2000x", "--size=16"}, "", nullptr}, // every --size is checked
         {{"extract", "lib.dll", "--png", "--size", "99", "--size=16", "-o", "o"}, summary, "o/lib$1.png"},
