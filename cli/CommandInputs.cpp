@@ -1,7 +1,9 @@
 #include "CommandInputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Commands.h"
@@ -60,6 +62,37 @@ std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& inpu
     }
     ReportFailure(input.Name(), "not a Windows executable, library or icon file");
     return ExitFailed;
+}
+
+namespace {
+
+// What to type instead, for a folder given where a file was meant.
+std::string FolderGivenAsFile(const CommandLine& line, const std::string& folder)
+{
+    const std::string start = folder + " is a folder: ";
+    if (line.command == Command::List)
+        return start + "list takes files (list " + folder + "/*.exe " + folder + "/*.dll)";
+    if (line.operands.size() > 1 && line.output.empty() && line.iconTheme.empty())
+        return start + "give it with -o " + folder + ", or use extract-tree " + folder;
+    return start + "use extract-tree " + folder;
+}
+
+} // namespace
+
+std::optional<int> RefuseMissingInputsAndFolders(const CommandLine& line)
+{
+    for (const std::string& word : line.operands) {
+        if (word == StandardStreamWord)
+            continue;
+        struct stat info;
+        if (stat(word.c_str(), &info) != 0)
+            throw EFOpenError(word, errno);
+        if (S_ISDIR(info.st_mode)) {
+            ReportUsageError(FolderGivenAsFile(line, word));
+            return ExitUsage;
+        }
+    }
+    return std::nullopt;
 }
 
 bool RefuseOutputOverInput(const std::string& output, const std::string& word)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "FailureSubject.h"
 #include "StandardStreams.h"
 #include "containers/IconSource.h"
@@ -42,6 +43,12 @@ std::optional<std::string> ReadPathOf(const std::string& word, std::unique_ptr<S
 // Nothing for an executable, library or icon file (with icons or without). Otherwise says on
 // stderr what the file is, that it holds no Windows icons, and gives ExitFailed.
 std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& input);
+
+// The exit status after saying why, when an input word of extract or list names nothing (the
+// failure thrown as EFOpenError) or a folder (a usage error naming the command meant); nothing when
+// each is "-" or names a file, FIFO or device. Run before anything is written or listed, so that
+// a slip such as a forgotten -o leaves nothing behind.
+std::optional<int> RefuseMissingInputsAndFolders(const CommandLine& line);
 
 // True after saying so (a usage error) when `output` leads to the file the input word `word`
 // names (standard input for "-", when it is a file): the save would destroy what it is made from.

@@ -139,6 +139,8 @@ int ExtractToStandardOutput(const CommandLine& line, FailureSubject& subject)
 // chosen groups, each under the name it has in a whole run.
 int Extract(const CommandLine& line, FailureSubject& subject)
 {
+    if (const auto refused = RefuseMissingInputsAndFolders(line))
+        return *refused;
     if (line.output == StandardStreamWord)
         return ExtractToStandardOutput(line, subject);
     if (!line.iconTheme.empty())

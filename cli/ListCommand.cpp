@@ -156,6 +156,8 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
 // megabyte is written as it is made (JsonListing.h).
 int List(const CommandLine& line, FailureSubject& subject)
 {
+    if (const auto refused = RefuseMissingInputsAndFolders(line))
+        return *refused;
     return ForEachInput(line.operands, subject, [&](const std::string& word) { return ListOne(line, subject, word); });
 }
 

@@ -457,23 +457,19 @@ TEST(CliInputs, SeveralFilesInOneCall)
          "plain.dll: 0\nicon.ico: 1\nicon.ico: 0\t32\t32\t4\tbmp\n",
          "",
          {}},
-        {{"list", "t.exe", "plain.dll", "missing.dll"},
-         1,
-         "plain.dll: 0\n",
-         "brisvane-cli: t.exe: " + NotAnExecutable + "\nbrisvane-cli: Cannot open file missing.dll: No such file or directory\n",
-         {}},
+        {{"list", "t.exe", "plain.dll"}, 1, "plain.dll: 0\n", "brisvane-cli: t.exe: " + NotAnExecutable + "\n", {}},
         {{"extract", "lib.dll", "icon.ico", "-o", "o"},
          0,
          lib + icon + "2 files, 4 written, 0 replaced an earlier one of this run, 0 saves failed, 0 unreadable\n",
          "",
          {"icon$0.ico", "lib$0.ico", "lib$1.ico", "lib$2.ico"}},
-        {{"extract", "missing.dll", "plain.dll", "t.exe", "icon.ico", "-o", "o"},
+        {{"extract", "plain.dll", "t.exe", "lib.dll", "icon.ico", "-o", "o"},
          1,
-         // The two files that could not be extracted count as unreadable.
-         "plain.dll: no icons\n" + icon + "4 files, 1 written, 0 replaced an earlier one of this run, 0 saves failed, "
-                                          "2 unreadable\n",
-         "brisvane-cli: Cannot open file missing.dll: No such file or directory\nbrisvane-cli: t.exe: " + NotAnExecutable + "\n",
-         {"icon$0.ico"}},
+         // The file that could not be extracted counts as unreadable.
+         "plain.dll: no icons\n" + lib + icon +
+             "4 files, 4 written, 0 replaced an earlier one of this run, 0 saves failed, 1 unreadable\n",
+         "brisvane-cli: t.exe: " + NotAnExecutable + "\n",
+         {"icon$0.ico", "lib$0.ico", "lib$1.ico", "lib$2.ico"}},
         {{"extract", "lib.dll", "icon.ico", "-o", "nowhere"},
          1,
          "",
@@ -489,6 +485,45 @@ TEST(CliInputs, SeveralFilesInOneCall)
         EXPECT_EQ(NamesIn(folder / "o"), c.written);
         std::filesystem::remove_all(folder / "o");
         mkdir((folder / "o").c_str(), 0755);
+    }
+}
+
+// The inputs are looked at before anything is written or listed: one that is missing ends the
+// call there, and a folder among them is a slip (a forgotten -o, or the tree command meant), a
+// usage error that says what to type.
+TEST(CliInputs, MissingFilesAndFoldersAmongTheInputsStopBeforeAnyWrite)
+{
+    TestFolder folder;
+    WriteFile(folder / "lib.dll", ThreeIconLibrary());
+    mkdir((folder / "r").c_str(), 0755);
+    mkdir((folder / "o").c_str(), 0755);
+    const std::string usage = "\nTry 'brisvane-cli --help'.\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"extract", "lib.dll", "r"}, 2, "brisvane-cli: r is a folder: give it with -o r, or use extract-tree r" + usage},
+        {{"extract", "r"}, 2, "brisvane-cli: r is a folder: use extract-tree r" + usage},
+        {{"extract", "lib.dll", "r/", "-o", "o"}, 2, "brisvane-cli: r/ is a folder: use extract-tree r/" + usage},
+        {{"extract", "r", "--png", "--group", "1", "-o", "-"}, 2,
+         "brisvane-cli: r is a folder: use extract-tree r" + usage},
+        {{"extract", "r", "--icon-theme", "o"}, 2, "brisvane-cli: r is a folder: use extract-tree r" + usage},
+        {{"list", "lib.dll", "r"}, 2, "brisvane-cli: r is a folder: list takes files (list r/*.exe r/*.dll)" + usage},
+        {{"list", "r", "--json"}, 2, "brisvane-cli: r is a folder: list takes files (list r/*.exe r/*.dll)" + usage},
+        {{"extract", "lib.dll", "gone.dll"}, 1, "brisvane-cli: Cannot open file gone.dll: No such file or directory\n"},
+        {{"extract", "lib.dll", "lib.dll/x"}, 1, "brisvane-cli: Cannot open file lib.dll/x: Not a directory\n"},
+        {{"list", "lib.dll", "gone.dll"}, 1, "brisvane-cli: Cannot open file gone.dll: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lib.dll", "o", "r"}));
+        EXPECT_EQ(NamesIn(folder / "o"), std::vector<std::string>{});
+        EXPECT_EQ(NamesIn(folder / "r"), std::vector<std::string>{});
     }
 }
 

@@ -230,7 +230,6 @@ TEST(CliMessages, FailuresSayWhyTheSystemRefused)
     } cases[] = {
         {{"extract", base + ".dll", "-o", "o"}, {},
          "brisvane-cli: Cannot create file o/" + base + "$0.ico: File name too long\n"},
-        {{"list", "sub"}, {}, "brisvane-cli: Cannot open file sub: Is a directory\n"},
         {{"convert", "sub"}, {}, "brisvane-cli: Cannot open file sub: Is a directory\n"},
         {{"thumbnail", "red.ico", "sub"}, {}, "brisvane-cli: Cannot create file sub: Is a directory\n"},
         {{"convert", "red.ico", "-o", "o/red.bmp"}, tinyFiles, "brisvane-cli: o/red.bmp: Stream write error: File too large\n"},

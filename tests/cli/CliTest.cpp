@@ -73,7 +73,7 @@ TEST(CliExtract, StatusAndMessages)
         std::string errContains;
     } cases[] = {
         {{"extract", "missing.exe"}, 1, "", "Cannot open file missing.exe"},
-        {{"extract", "sub"}, 1, "", "Cannot open file sub"},
+        {{"extract", "sub"}, 2, "", "sub is a folder: use extract-tree sub"},
         {{"extract", "text.txt"}, 1, "", "text.txt: not a Windows executable, library or icon file"},
         {{}, 2, "", "no command"},
         {{"convert-everything"}, 2, "", "unknown command"},
