@@ -30,7 +30,7 @@ int Pack(const CommandLine& line, FailureSubject& subject);
 void RequireReadableFile(const std::string& path);
 
 // The root of a tree command without trailing "/" (the root "/" stays), or nothing after saying
-// on stderr that it is not a folder.
-std::optional<std::string> TreeRoot(const std::string& path);
+// on stderr why it is not a folder: the system's reason, or that it is a file for `fileCommand`.
+std::optional<std::string> TreeRoot(const std::string& path, const std::string& fileCommand);
 
 } // namespace brisvane::cli

@@ -4,7 +4,9 @@
 #include "CommandInputs.h"
 #include "Commands.h"
 #include "Report.h"
+#include "containers/IconSource.h"
 #include "jobs/TreeConversion.h"
+#include "support/Errors.h"
 #include "support/OutputNames.h"
 #include "support/PrintableText.h"
 
@@ -31,6 +33,15 @@ int Convert(const CommandLine& line, FailureSubject& subject)
     const auto readPath = ReadPathOf(icon, stream);
     if (!readPath)
         return ExitFailed;
+    // The first thing people try with a program; the reader would refuse it without saying why.
+    IconSource source;
+    const FileKind kind = source.Kind(FileLocation::Path(*readPath));
+    if (kind == FileKind::Pe || kind == FileKind::Ne) {
+        subject.Clear();
+        ReportFailure(icon, std::string(EInvalidGraphic::Icon().what()) + ": " + icon +
+                                " is a Windows program, not an icon file: extract its icons first");
+        return ExitFailed;
+    }
     RenderIconFile(buffer, *readPath, LayoutPreviewWidth, LayoutPreviewHeight);
     subject.Name(output);
     buffer.SaveBitmapFile(output);

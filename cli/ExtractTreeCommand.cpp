@@ -52,6 +52,12 @@ struct Extractor {
     IconSaves saves;
 };
 
+// What the summary counts: with --all-images each file is one image, not a group.
+const char* ImagesOrThese(const CommandLine& line, const char* groupsWritten)
+{
+    return line.exportAs && line.exportAs->allImages ? "images written" : groupsWritten;
+}
+
 } // namespace
 
 // The folder-tree extraction without its question: the same walk and the same file action, and
@@ -61,7 +67,7 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
 {
     if (line.cursors || line.animated)
         return ExtractCursorTree(line, subject);
-    TreeRun run(line, "icons written", subject, "icons", OutputFolderRule(line));
+    TreeRun run(line, ImagesOrThese(line, "icons written"), subject, "icons", OutputFolderRule(line));
     if (const auto failed = run.Start())
         return *failed;
     std::vector<std::unique_ptr<Extractor>> extractors;
@@ -121,7 +127,7 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
 // The pointers' tree: the same walk, the cursor exports for each file that holds any.
 int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
 {
-    TreeRun run(line, line.animated ? "animations written" : "cursors written", subject,
+    TreeRun run(line, ImagesOrThese(line, line.animated ? "animations written" : "cursors written"), subject,
                 line.animated ? "animations" : "cursors", OutputFolderRule(line));
     if (const auto failed = run.Start())
         return *failed;

@@ -24,11 +24,16 @@ void RequireReadableFile(const std::string& path)
         throw EFOpenError(path, error);
 }
 
-std::optional<std::string> TreeRoot(const std::string& path)
+std::optional<std::string> TreeRoot(const std::string& path, const std::string& fileCommand)
 {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::cerr << "brisvane-cli: " << Printable(path) << " is not a folder\n";
+    if (stat(path.c_str(), &info) != 0) {
+        std::cerr << "brisvane-cli: " << Printable(path) << ": " << ReasonText(errno) << '\n';
+        return std::nullopt;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        std::cerr << "brisvane-cli: " << Printable(path) << " is not a folder: use " << fileCommand << ' '
+                  << Printable(path) << '\n';
         return std::nullopt;
     }
     std::string root = path;

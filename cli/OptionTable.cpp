@@ -108,7 +108,8 @@ const std::vector<OptionSpec>& OptionTable()
             .ShortJoined()
             .Help("the output folder (it must exist), or convert's bitmap"),
         Row(O::Verbose, "-v", "--verbose",
-            Extracts | Takes(Command::ConvertTree) | Takes(Command::List) | Takes(Command::Thumbnail))
+            Extracts | Takes(Command::ConvertTree) | Takes(Command::List) | Takes(Command::Thumbnail) |
+                Takes(Command::Pack))
             .Help("list every file written, and every folder not entered; report every\n"
                   "                         group of a file, not only the first 20"),
         Row(O::KeepGoing, nullptr, "--keep-going", Takes(Command::ConvertTree)),

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "ProcessHeap.h"
 #include "Report.h"
+#include "containers/CursorFile.h"
 #include "jobs/Pack.h"
 #include "support/Errors.h"
 #include "support/PositionalFile.h"
@@ -61,6 +62,24 @@ std::optional<std::string> OutputProblem(const std::string& output)
     if (NothingBeforeTheEnding(output))
         return "pack writes .ico and .cur files: " + output + " has no name before its ending";
     return std::nullopt;
+}
+
+// -v: each entry of the file made, read back from its bytes as any reader sees it: its size, how it
+// is stored, and a cursor's hotspot (scaled from the largest image's with --sizes).
+void DescribeEntries(const std::vector<uint8_t>& bytes, const std::string& name, std::ostream& out)
+{
+    const auto file = ReadIconOrCursorFile(std::make_shared<MemoryByteSource>(ByteView(bytes.data(), bytes.size())));
+    if (!file)
+        return;
+    for (size_t i = 0; i < file->group.images.size(); ++i) {
+        const auto info = DescribeImage(file->group, file->group.images[i]);
+        if (!info)
+            continue;
+        out << Printable(name) << ": " << info->width << 'x' << info->height << (info->isPng ? " png" : " bmp");
+        if (i < file->hotspots.size())
+            out << ", hotspot " << file->hotspots[i].x << ',' << file->hotspots[i].y;
+        out << '\n';
+    }
 }
 
 int Refused(const PackRefusal& refusal)
@@ -122,10 +141,14 @@ int Pack(const CommandLine& line, FailureSubject& subject)
         const std::vector<uint8_t> bytes = PackImages(images, options);
         if (toStandardOutput) {
             WriteStandardOutput(bytes.data(), bytes.size());
+            if (line.verbose)
+                DescribeEntries(bytes, "standard output", std::cerr);
             return ExitOk;
         }
         subject.Name(output);
         WriteWholeFile(output, bytes.data(), bytes.size());
+        if (line.verbose)
+            DescribeEntries(bytes, output, std::cout);
     } catch (const PackRefusal& refusal) {
         return Refused(refusal);
     }

@@ -69,7 +69,7 @@ TreeRun::TreeRun(const CommandLine& line, const char* saves, FailureSubject& sub
 std::optional<int> TreeRun::Start()
 {
     const std::string folder = line_.output.empty() ? "." : line_.output;
-    const auto root = TreeRoot(line_.operands.front());
+    const auto root = TreeRoot(line_.operands.front(), line_.command == Command::ConvertTree ? "convert" : "extract");
     if (!root || !RequireOutputFolder(folder))
         return ExitFailed;
     root_ = *root;

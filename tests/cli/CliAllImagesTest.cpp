@@ -120,10 +120,12 @@ TEST(CliAllImages, TreeWalksWriteEveryImageOfEveryFile)
         RunCli({"extract-tree", "tree", "--png", "--all-images", "-o", "o", "-v"}, folder.path());
     EXPECT_EQ(icons.status, 0) << icons.err;
     EXPECT_NE(icons.out.find("o/lib$0_3_32x32x32.png <- tree/lib.dll\n"), std::string::npos) << icons.out;
-    EXPECT_NE(icons.out.find("5 icons written"), std::string::npos) << icons.out;
+    // Images, not icons: a group of three gives three files.
+    EXPECT_NE(icons.out.find("5 images written"), std::string::npos) << icons.out;
     const CliRun cursors =
         RunCli({"extract-tree", "tree", "--cursors", "--png", "--all-images", "-o", "o"}, folder.path());
     EXPECT_EQ(cursors.status, 0) << cursors.err;
+    EXPECT_NE(cursors.out.find("2 images written"), std::string::npos) << cursors.out;
     EXPECT_EQ(NamesIn(folder / "o"), (Names{"lib$0_1_16x16x4.png", "lib$0_2_48x48x8.png", "lib$0_3_32x32x32.png",
                                             "lib$1_1_16x16x24.png", "ptr$0_1_32x32x1.png", "ptr$0_1_32x32x4.png",
                                             "ptr$1_1_32x32x1.png"}));
@@ -222,7 +224,7 @@ TEST(CliAllImages, TreeReplacesTheSetWithAnyWorkers)
                                      "tree/sub/x.dll\n"),
                   std::string::npos)
             << run.out;
-        EXPECT_NE(run.out.find("5 icons written, 2 replaced an earlier one of this run, 1 removed with a replaced "
+        EXPECT_NE(run.out.find("5 images written, 2 replaced an earlier one of this run, 1 removed with a replaced "
                                "set, 0 saves failed"),
                   std::string::npos)
             << run.out;

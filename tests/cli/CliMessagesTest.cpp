@@ -246,6 +246,42 @@ TEST(CliMessages, FailuresSayWhyTheSystemRefused)
     EXPECT_EQ(NamesIn(folder / "o"), std::vector<std::string>{});
 }
 
+// A slip a newcomer makes is answered with what to type instead: the program's icons extracted
+// before they are converted, the single-file command for a file, the tree command for a folder.
+TEST(CliMessages, SlipsAreAnsweredWithWhatToDo)
+{
+    TestFolder folder;
+    mkdir((folder / "sub").c_str(), 0755);
+    WriteFile(folder / "lib.dll", MakePe({{FixtureName{1, {}}, {Entry(SolidDib(32, 24, {255, 0, 0}), 1)}}}).bytes);
+    WriteFile(folder / "red.ico", MakeIco({Entry(SolidDib(32, 24, {255, 0, 0}), 1)}));
+    const std::string usage = "\nTry 'brisvane-cli --help'.\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"convert", "lib.dll"}, 1,
+         "brisvane-cli: lib.dll: Icon image is not valid: lib.dll is a Windows program, not an icon file: extract its "
+         "icons first\n"},
+        {{"extract-tree", "nowhere"}, 1, "brisvane-cli: nowhere: No such file or directory\n"},
+        {{"convert-tree", "nowhere/", "-o", "sub"}, 1, "brisvane-cli: nowhere/: No such file or directory\n"},
+        {{"extract-tree", "lib.dll/x"}, 1, "brisvane-cli: lib.dll/x: Not a directory\n"},
+        {{"extract-tree", "lib.dll"}, 1, "brisvane-cli: lib.dll is not a folder: use extract lib.dll\n"},
+        {{"convert-tree", "red.ico", "-o", "sub"}, 1, "brisvane-cli: red.ico is not a folder: use convert red.ico\n"},
+        {{"extract", "sub"}, 2, "brisvane-cli: sub is a folder: use extract-tree sub" + usage},
+        {{"list", "sub"}, 2, "brisvane-cli: sub is a folder: list takes files (list sub/*.exe sub/*.dll)" + usage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lib.dll", "red.ico", "sub"}));
+    EXPECT_EQ(NamesIn(folder / "sub"), std::vector<std::string>{});
+}
+
 // list and thumbnail report a file's groups as extract does, the first 20 and then how many
 // more: -v shows them all there too.
 TEST(CliMessages, ListAndThumbnailTakeVerboseForTheLinesTheyCut)

@@ -122,6 +122,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The output as the lenient readers and icotool take it: every command of ours reads it.
+// The hotspot is a point of the largest image, scaled with it to each size made (2,2 of 48 x 48 is
+// 0,0 at 16 x 16); -v says where it ended up in each entry, on stderr when the file goes to stdout.
+TEST(CliPack, VerboseSaysEachEntryAndItsHotspot)
+{
+    TestFolder folder;
+    WriteInputs(folder);
+    const CliRun cursor = RunCli({"pack", "out.cur", "a.png", "--sizes", "48,32,16", "--hotspot", "2,2", "-v"}, folder.path());
+    EXPECT_EQ(cursor.status, 0) << cursor.err;
+    EXPECT_EQ(cursor.out, "out.cur: 48x48 bmp, hotspot 2,2\nout.cur: 32x32 bmp, hotspot 1,1\n"
+                          "out.cur: 16x16 bmp, hotspot 0,0\n");
+    EXPECT_EQ(cursor.err, "");
+    const CliRun icon = RunCli({"pack", "out.ico", "a.png", "icon.ICO", "--png-from", "32", "--verbose"}, folder.path());
+    EXPECT_EQ(icon.status, 0) << icon.err;
+    EXPECT_EQ(icon.out, "out.ico: 48x48 png\nout.ico: 16x16 bmp\n");
+    RunOptions toFile;
+    toFile.stdoutPath = folder / "piped.cur";
+    const CliRun piped = RunCli({"pack", "-", "a.png", "--hotspot=47,0", "-v"}, folder.path(), toFile);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "standard output: 48x48 bmp, hotspot 47,0\n");
+}
+
 TEST(CliPack, OtherCommandsReadWhatItWrites)
 {
     TestFolder folder;
