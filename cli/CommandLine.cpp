@@ -388,6 +388,10 @@ ParsedWords ParseWords(const std::vector<std::string>& words)
         return UsageError("no command given");
     if (AsksForHelp(words) || words[0] == "help") {
         parsed.ask = ParsedWords::Ask::Help;
+        // "extract --help", or "--help extract" and "help extract": that command's part.
+        parsed.helpAbout = FindCommand(words[0]);
+        if (!parsed.helpAbout && words.size() > 1 && !FindCommand(words[0]))
+            parsed.helpAbout = FindCommand(words[1]);
         return parsed;
     }
     if (words[0] == Spelling(RowOf(Option::Version))) {

@@ -35,6 +35,7 @@ struct CommandLine {
 struct ParsedWords {
     enum class Ask { Run, Help, Version, UsageError } ask = Ask::Run;
     CommandLine line;         // for Run
+    const CommandSpec* helpAbout = nullptr; // for Help: the command asked about, or every command
     std::string usageError;   // for UsageError: the message, without the hint to --help
 };
 

@@ -54,7 +54,7 @@ int Run(const std::vector<std::string>& words)
         case ParsedWords::Ask::UsageError:
             return UsageError(parsed.usageError);
         case ParsedWords::Ask::Help:
-            std::cout << HelpText();
+            std::cout << (parsed.helpAbout ? HelpText(*parsed.helpAbout) : HelpText());
             return ExitOk;
         case ParsedWords::Ask::Version:
             std::cout << VersionLine();

@@ -214,7 +214,7 @@ TEST(CliConvertTree, StopsAtABrokenIconUnlessToldToGoOn)
 TEST(Cli, HelpAndVersion)
 {
     TestFolder folder;
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"extract", "--help"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"bogus", "--help"}}) {
         const CliRun run = RunCli(args, folder.path());
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("Usage: brisvane-cli COMMAND"), std::string::npos);

@@ -141,10 +141,11 @@ TEST(CliWords, SpellingsRepeatsAndOrdersThatRun)
         {{"extract", "--png", "lib.dll", "--size", "2000x", "--size=16"}, "", nullptr}, // every --size is checked
         {{"extract", "lib.dll", "--png", "--size", "99", "--size=16", "-o", "o"}, summary, "o/lib$1.png"},
         {{"list", "--json", "--", "lib.dll"}, "[\n {\"index\": 0,", nullptr},
-        {{"extract", "--size", "--help"}, help, nullptr}, // a number is never -h: help
-        {{"thumbnail", "-s", "-h"}, help, nullptr},
-        {{"help", "extract"}, help, nullptr},
+        {{"extract", "--size", "--help"}, "Usage: brisvane-cli extract FILE...", nullptr}, // a number is never -h: help
+        {{"thumbnail", "-s", "-h"}, "Usage: brisvane-cli thumbnail INPUT OUTPUT", nullptr},
+        {{"help", "extract"}, "Usage: brisvane-cli extract FILE...", nullptr},
         {{"bogus", "lib.dll", "-h"}, help, nullptr},
+        {{"help", "bogus"}, help, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CommandLine(c.args));
@@ -158,6 +159,37 @@ TEST(CliWords, SpellingsRepeatsAndOrdersThatRun)
     const auto png = fixtures::ReadFile(folder / "o/lib$1.png");
     ASSERT_GE(png.size(), 24u);
     EXPECT_EQ(png[19], 16); // the last --size: 16 wide
+}
+
+// "--help COMMAND", "COMMAND --help" and "help COMMAND" print that command's part of the help: its
+// usage, the paragraphs about it, and every option it takes, by one name or the other.
+TEST(CliWords, HelpForOneCommand)
+{
+    TestFolder folder;
+    const CliRun whole = RunCli({"--help"}, folder.path());
+    for (const cli::CommandSpec& command : cli::CommandTable()) {
+        SCOPED_TRACE(command.name);
+        const CliRun run = RunCli({"--help", command.name}, folder.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: brisvane-cli ") + command.name + " " + command.operands.front(), 0), 0u)
+            << run.out;
+        EXPECT_LT(run.out.size(), whole.out.size() * 2 / 3);
+        for (const cli::OptionSpec& row : cli::OptionTable()) {
+            if (!cli::TakenBy(row, &command))
+                continue;
+            const bool named = (row.longName && run.out.find(row.longName) != std::string::npos) ||
+                               (row.shortName && run.out.find(std::string(row.shortName) + " ") != std::string::npos);
+            EXPECT_TRUE(named) << cli::Spelling(row) << " missing from\n" << run.out;
+        }
+        for (const std::vector<std::string>& other : {std::vector<std::string>{command.name, "--help"},
+                                                      std::vector<std::string>{"help", command.name},
+                                                      std::vector<std::string>{"-h", command.name, "x"}})
+            EXPECT_EQ(RunCli(other, folder.path()).out, run.out) << CommandLine(other);
+    }
+    // The options of another command are not listed.
+    const CliRun convert = RunCli({"convert", "-h"}, folder.path());
+    EXPECT_EQ(convert.out.find("--cursors"), std::string::npos) << convert.out;
+    EXPECT_EQ(convert.out.find("--keep-going"), std::string::npos) << convert.out;
 }
 
 TEST(CliWords, HelpListsTheOptionsOfTheTable)
