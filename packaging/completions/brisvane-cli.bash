@@ -60,7 +60,7 @@ _brisvane_cli()
                 convert-tree) options='-o --output -v --verbose --keep-going' ;;
                 list) options='-v --verbose --json --cursors --animated --group --lang' ;;
                 thumbnail) options='-s --size -v --verbose --group --lang' ;;
-                pack) options='--sizes --png-from --hotspot' ;;
+                pack) options='-v --verbose --sizes --png-from --hotspot' ;;
                 *) return ;;
             esac
             COMPREPLY=($(compgen -W "$options -- -h --help" -- "$cur"))
