@@ -390,7 +390,7 @@ ParsedWords ParseWords(const std::vector<std::string>& words)
         parsed.ask = ParsedWords::Ask::Help;
         // "extract --help", or "--help extract" and "help extract": that command's part.
         parsed.helpAbout = FindCommand(words[0]);
-        if (!parsed.helpAbout && words.size() > 1 && !FindCommand(words[0]))
+        if (!parsed.helpAbout && words.size() > 1)
             parsed.helpAbout = FindCommand(words[1]);
         return parsed;
     }

@@ -33,7 +33,8 @@ int Convert(const CommandLine& line, FailureSubject& subject)
     const auto readPath = ReadPathOf(icon, stream);
     if (!readPath)
         return ExitFailed;
-    // The first thing people try with a program; the reader would refuse it without saying why.
+    // A program is no icon file, whatever the reader might make of its first bytes; converting one is
+    // what a newcomer tries first, so say what to do instead.
     IconSource source;
     const FileKind kind = source.Kind(FileLocation::Path(*readPath));
     if (kind == FileKind::Pe || kind == FileKind::Ne) {
