@@ -227,7 +227,8 @@ std::string HelpText(const CommandSpec& command)
     if (command.several)
         usage += "...";
     std::string text = usage + " [OPTIONS]\n";
-    for (const Section* section : {&Commands, &Exports, &Cursors, &Thumbnails, &Packing, &Inputs, &Environment})
+    // The command's own entry first, then what other sections say about it.
+    for (const Section* section : {&Commands, &Thumbnails, &Packing, &Exports, &Cursors, &Inputs, &Environment})
         if (const std::string part = Text(*section, &command); !part.empty())
             text += "\n" + part;
     text += "\nOptions:\n" + OptionLines(&command) + "\n" + Text(ExitStatus, &command);
