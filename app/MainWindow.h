@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "FramePacer.h"
@@ -37,6 +38,7 @@ class PathField;
 class PictureView;
 class StatusBar;
 class ToolbarButton;
+struct SaveFailures;
 
 // What the window asks of the desktop; tests hand in scripted dialogs and their own folders.
 struct WindowServices {
@@ -47,6 +49,8 @@ struct WindowServices {
 };
 
 class MainWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit MainWindow(const WindowServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -114,7 +118,7 @@ public:
     BitmapCanvas& Canvas() { return canvas_; }
 
     // The handlers, one for each command.
-    void ResetPathFields(); // each showing: the system folder and the program's icon folder
+    void ResetPathFields(); // the first showing: the system folder and the program's icon folder
     void ExtractOneFile();
     void ExtractTree();       // opens the folder chooser, whose OK runs RunTreeExtraction
     void ConvertOneFile();
@@ -163,6 +167,12 @@ private:
     void PutIcon(const std::string& path, int index);
     void RepaintIconPreview();
     void SetIconCounter(int position, int max);
+    // No icon, and 0\0 on the counter: for a file with no icons to show.
+    void ClearIconPreview();
+    // Why `path` cannot be read for icons, in words for the user; nothing when it can.
+    std::optional<QString> InputRefusal(const std::string& path);
+    // The one warning of a command whose saves into `folder` did not all succeed.
+    void ReportSaveFailures(const SaveFailures& failures, const std::string& folder);
     void RepaintBitmapPreview();
     // The walk both folder-tree commands share, with the busy cursor on every path and the output
     // folder's one trailing "/" removed before any name is built. `paint` is asked for after the
@@ -178,6 +188,9 @@ private:
     IconPreview iconBuffer_;
     BitmapCanvas canvas_;
     std::string lastIconFileName_; // the name of the last icon file chosen, without its folder
+    // Where each open dialog last chose a file, for this run; empty before its first choice.
+    std::string lastIconFolder_;
+    std::string lastExecutableFolder_;
     bool shownBefore_ = false;
     bool trayAvailable_ = false;
     int handlersRunning_ = 0;

@@ -26,9 +26,6 @@ int List(const CommandLine& line, FailureSubject& subject);
 int Thumbnail(const CommandLine& line, FailureSubject& subject);
 int Pack(const CommandLine& line, FailureSubject& subject);
 
-// Throws EFOpenError unless `path` exists and can be opened for reading as a file.
-void RequireReadableFile(const std::string& path);
-
 // The root of a tree command without trailing "/" (the root "/" stays), or nothing after saying
 // on stderr that it is not a folder.
 std::optional<std::string> TreeRoot(const std::string& path);
