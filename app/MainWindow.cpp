@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -78,6 +80,68 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Thrown between two files of a walk once the window is closed; not a failure.
+struct WalkStopped {};
+
+// While a walk lets the window system's events through, only what ends the program gets past: a
+// close request, and a click on the exit button or on 退出 in the menu bar. Every other input
+// (clicks, keys, the wheel, drops) is dropped, not replayed after the walk.
+class WalkInputGate : public QObject {
+public:
+    WalkInputGate(QWidget* exitButton, QMenuBar* menuBar, QAction* exitAction)
+        : exitButton_(exitButton), menuBar_(menuBar), exitAction_(exitAction)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WalkInputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            return !LeadsToExit(watched, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool LeadsToExit(QObject* watched, QMouseEvent* event) const
+    {
+        if (watched == exitButton_)
+            return true;
+        return watched == menuBar_ && menuBar_->actionAt(event->position().toPoint()) == exitAction_;
+    }
+
+    QWidget* exitButton_;
+    QMenuBar* menuBar_;
+    QAction* exitAction_;
+};
+
 QString Shown(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -97,6 +161,8 @@ template <typename Body> void MainWindow::Guarded(Body&& body)
     ++handlersRunning_;
     try {
         body();
+    } catch (const WalkStopped&) {
+        // The window was closed: nothing to tell.
     } catch (const std::exception& failure) {
         ShowException(services_.boxes, this, failure);
     }
@@ -120,6 +186,21 @@ void MainWindow::showEvent(QShowEvent* event)
         }
     }
     QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closing_ = true;
+    if (OnClosing)
+        OnClosing();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::TakeCloseRequests()
+{
+    const WalkInputGate gate(exitButton, mainMenu, exitAction);
+    // Timers and socket notifiers (the notification area's messages) wait for the walk's end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
 
 void MainWindow::PutIcon(const std::string& path, int index)
@@ -331,7 +412,16 @@ void MainWindow::WalkFromSource(const FileAction& action, const std::function<vo
     };
     if (outputFolderLeftOut)
         LeaveOutputFolderOut(hooks, outputFolderField->Path());
-    WalkFolders(CurrentDir, folderQueue->lines, action, hooks);
+    // Every file written so far is whole: a save is made aside and renamed into place.
+    FramePacer closeWatch(services_.clock);
+    const FileAction stoppable = [&](const std::string& currentDir, const SearchRec& entry) {
+        if (!closing_ && closeWatch.Due())
+            TakeCloseRequests();
+        if (closing_)
+            throw WalkStopped();
+        action(currentDir, entry);
+    };
+    WalkFolders(CurrentDir, folderQueue->lines, stoppable, hooks);
     WalkIndex = static_cast<int32_t>(folderQueue->lines.size());
     if (afterLoop)
         afterLoop();

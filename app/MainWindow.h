@@ -145,8 +145,14 @@ public:
     // Called when the last running handler has ended.
     std::function<void()> OnIdle;
 
+    // The window has been closed (the close box, or an exit command); the program is ending.
+    bool Closing() const { return closing_; }
+    // Called once the window is closed, also in the middle of a walk, before that walk stops.
+    std::function<void()> OnClosing;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -179,6 +185,9 @@ private:
     // queue is set and after each folder; `lastPaint`, when given, runs after `afterLoop`, still
     // under the busy cursor.
     // `outputFolderLeftOut`: the walk does not enter the output folder (the extraction's).
+    // Between files, at most once a frame: a walk lets the close box and the exit button through,
+    // and stops before the next file once the window is closed.
+    void TakeCloseRequests();
     void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
                         const std::function<void()>& paint, const std::function<void()>& lastPaint,
                         bool outputFolderLeftOut = false);
@@ -192,6 +201,7 @@ private:
     std::string lastIconFolder_;
     std::string lastExecutableFolder_;
     bool shownBefore_ = false;
+    bool closing_ = false;
     bool trayAvailable_ = false;
     int handlersRunning_ = 0;
 

@@ -428,6 +428,11 @@ InstanceChannel::InstanceChannel(std::string socketPath) : socketPath_(std::move
 
 InstanceChannel::~InstanceChannel() = default;
 
+void InstanceChannel::StopListening()
+{
+    listener_.reset();
+}
+
 std::string InstanceChannel::SocketPathOfThisSession()
 {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
