@@ -404,7 +404,8 @@ void MainWindow::WalkFromSource(const FileAction& action, const std::function<vo
     CurrentDir = sourcePathField->Path();
     WalkIndex = -1;
     WalkHooks hooks;
-    // Nothing else is handled until the walk ends; what it shows reaches the screen through `paint`.
+    // Nothing but a close request is handled until the walk ends; what it shows reaches the screen
+    // through `paint`.
     hooks.repaint = paint;
     hooks.enteringFolder = [&](const std::string& folder) {
         ++WalkIndex;

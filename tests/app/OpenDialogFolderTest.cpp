@@ -1,5 +1,5 @@
-// Where the dialog of "提取指定文件" opens: where the folder chooser was left, which at each showing
-// is the system folder; on a machine without Wine that is /usr/bin, full of Linux programs, and
+// Where the dialog of "提取指定文件" opens before its first choice: where the folder chooser was
+// left, at first the system folder; on a machine without Wine that is /usr/bin, full of Linux programs, and
 // the dialog opens in the user's download folder instead, else in home.
 #include <QFile>
 #include <cstdlib>
