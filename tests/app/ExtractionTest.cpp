@@ -178,7 +178,7 @@ TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
     }
 }
 
-TEST_F(Extraction, AFileWithoutIconsClearsThePreviewAndAnUnreadableOneSaysWhy)
+TEST_F(Extraction, NoIconsClearThePreviewAndAnUnreadableFileSaysWhy)
 {
     MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "one.dll", {{255, 0, 0}});
