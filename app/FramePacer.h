@@ -1,7 +1,7 @@
 #pragma once
-// How often a folder walk paints. Nothing else is handled while a walk runs, so a paint sooner
-// than the screen's next frame is one nobody could see, and a walk of many small files would
-// spend most of its time on them.
+// How often a folder walk paints. Nothing but a close request is handled while a walk runs, so a
+// paint sooner than the screen's next frame is one nobody could see, and a walk of many small
+// files would spend most of its time on them.
 #include <chrono>
 #include <functional>
 #include <optional>

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -15,7 +17,9 @@
 #include "FolderChooser.h"
 #include "PathText.h"
 #include "Pictures.h"
+#include "SaveFailures.h"
 #include "jobs/IconSaveLoop.h"
+#include "jobs/InputChecks.h"
 #include "jobs/TreeConversion.h"
 #include "jobs/TreeExtraction.h"
 #include "platform/DialogPlacement.h"
@@ -23,6 +27,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ScreenCursor.h"
 #include "platform/Shell.h"
+#include "support/Errors.h"
 #include "support/OutputNames.h"
 
 namespace brisvane::app {
@@ -64,6 +69,7 @@ const char* const BitmapDialogFilter = "BMP位图文件(*.bmp)|*.bmp";
 
 const char* const ExecutableDialogTitle = "请选择需打开的文件";
 const char* const ExecutableDialogFilter = "可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll";
+const char* const AllFilesDialogFilter = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "所有文件{*.*}|*");
 
 // The busy cursor for as long as a walk holds the program, back to the default however it ends.
 class BusyCursor {
@@ -74,9 +80,78 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Thrown between two files of a walk once the window is closed; not a failure.
+struct WalkStopped {};
+
+// While a walk lets the window system's events through, only what ends the program gets past: a
+// close request, and a click on the exit button or on 退出 in the menu bar. Every other input
+// (clicks, keys, the wheel, drops) is dropped, not replayed after the walk.
+class WalkInputGate : public QObject {
+public:
+    WalkInputGate(QWidget* exitButton, QMenuBar* menuBar, QAction* exitAction)
+        : exitButton_(exitButton), menuBar_(menuBar), exitAction_(exitAction)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WalkInputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            return !LeadsToExit(watched, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool LeadsToExit(QObject* watched, QMouseEvent* event) const
+    {
+        if (watched == exitButton_)
+            return true;
+        return watched == menuBar_ && menuBar_->actionAt(event->position().toPoint()) == exitAction_;
+    }
+
+    QWidget* exitButton_;
+    QMenuBar* menuBar_;
+    QAction* exitAction_;
+};
+
 QString Shown(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The folder part of a chosen file's path: what comes before its last "/".
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 } // namespace
@@ -86,6 +161,8 @@ template <typename Body> void MainWindow::Guarded(Body&& body)
     ++handlersRunning_;
     try {
         body();
+    } catch (const WalkStopped&) {
+        // The window was closed: nothing to tell.
     } catch (const std::exception& failure) {
         ShowException(services_.boxes, this, failure);
     }
@@ -104,10 +181,26 @@ void MainWindow::showEvent(QShowEvent* event)
             move(screenArea.x() + (screenArea.width() - width()) / 2,
                  screenArea.y() + (screenArea.height() - height()) / 2);
             platform::KeepOnScreen(*this);
+            // Once: what the user chooses later stays through hiding and showing.
+            ResetPathFields();
         }
-        ResetPathFields();
     }
     QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closing_ = true;
+    if (OnClosing)
+        OnClosing();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::TakeCloseRequests()
+{
+    const WalkInputGate gate(exitButton, mainMenu, exitAction);
+    // Timers and socket notifiers (the notification area's messages) wait for the walk's end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
 
 void MainWindow::PutIcon(const std::string& path, int index)
@@ -132,6 +225,36 @@ void MainWindow::SetIconCounter(int position, int max)
     iconCounter->setText(QStringLiteral("%1\\%2").arg(position).arg(max));
 }
 
+void MainWindow::ClearIconPreview()
+{
+    iconBuffer_.Icon().SetImage(std::nullopt);
+    RepaintIconPreview();
+    SetIconCounter(0, 0);
+}
+
+std::optional<QString> MainWindow::InputRefusal(const std::string& path)
+{
+    try {
+        RequireReadableFile(path);
+    } catch (const std::exception& failure) {
+        return tr("无法打开此文件。\n%1").arg(QString::fromStdString(FailureReport(failure)));
+    }
+    if (const auto refusal = KindRefusal(iconSource_.Kind(FileLocation::Path(path))))
+        return tr("此文件不是可执行文件、动态链接库或图标文件。\n%1: %2").arg(Shown(path), QString::fromStdString(*refusal));
+    return std::nullopt;
+}
+
+void MainWindow::ReportSaveFailures(const SaveFailures& failures, const std::string& folder)
+{
+    if (failures.failed == 0)
+        return;
+    services_.boxes.ShowWarning(this, ApplicationTitle(),
+                                tr("%1 个文件未能保存(共 %2 个)。\n保存路径: %3\n原因: %4")
+                                    .arg(failures.failed)
+                                    .arg(failures.saves)
+                                    .arg(Shown(folder), QString::fromStdString(failures.firstReason)));
+}
+
 void MainWindow::ResetPathFields()
 {
     Guarded([&] {
@@ -148,32 +271,45 @@ void MainWindow::ResetPathFields()
 void MainWindow::ExtractOneFile()
 {
     Guarded([&] {
-        const platform::OpenFileRequest request{QString::fromUtf8(ExecutableDialogTitle),
-                                                QString::fromUtf8(ExecutableDialogFilter), 1,
-                                                Shown(services_.folders.OpenFolder(folderChooser->Directory())),
+        // An icon file is read as the command line reads one; any other file is told why not.
+        const QString filter = QString::fromUtf8(ExecutableDialogFilter) + QLatin1Char('|') +
+                               QString::fromUtf8(IconFileDialogFilter) + QLatin1Char('|') +
+                               tr(AllFilesDialogFilter);
+        const std::string folder = lastExecutableFolder_.empty()
+                                       ? services_.folders.OpenFolder(folderChooser->Directory())
+                                       : lastExecutableFolder_;
+        const platform::OpenFileRequest request{QString::fromUtf8(ExecutableDialogTitle), filter, 1, Shown(folder),
                                                 QString(), QString()};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, request);
         if (!chosen)
             return;
+        lastExecutableFolder_ = FolderOf(*chosen);
         sourcePathField->SetPath(*chosen);
         SourceFileBuffer = sourcePathField->Path();
-        const int count = iconSource_.Count(SourceFileBuffer);
-        iconScrollBar->setMaximum(count);
-        if (iconScrollBar->maximum() <= 0)
+        const std::optional<QString> refusal = InputRefusal(SourceFileBuffer);
+        const int count = refusal ? 0 : iconSource_.Count(SourceFileBuffer);
+        if (count <= 0) {
+            // Never the icons of the file before under this one's name.
+            iconScrollBar->setMaximum(0);
+            ClearIconPreview();
+            if (refusal)
+                services_.boxes.ShowWarning(this, ApplicationTitle(), *refusal);
             return;
-        // Two positions past the last icon, both showing an empty preview.
-        iconScrollBar->setMaximum(count + 1);
+        }
+        // One position for each icon.
+        iconScrollBar->setMaximum(count - 1);
         iconScrollBar->setValue(0);
         PutIcon(SourceFileBuffer, 0);
-        SetIconCounter(1, count + 2);
+        SetIconCounter(1, count);
         BaseName = BaseNameOf(sourcePathField->Path());
         OutputFileName = outputFolderField->Path();
         if (!OutputFileName.empty() && OutputFileName.back() == '/')
             outputFolderField->SetPath(WithoutTrailingSlash(OutputFileName));
         WalkIndex = 0;
         progressBar->setValue(0);
-        progressBar->setMaximum(iconScrollBar->maximum() - 1);
+        progressBar->setMaximum(count);
 
+        SaveFailures failures;
         IconSaveHooks hooks;
         hooks.afterPut = [&](int index) {
             OutputFileName = IconFileName(outputFolderField->Path(), BaseName, index);
@@ -186,11 +322,15 @@ void MainWindow::ExtractOneFile()
             progressBar->setValue(std::min(passes, progressBar->maximum()));
             progressBar->repaint();
         };
-        SaveIconsOfFile(iconSource_, iconBuffer_, SourceFileBuffer, outputFolderField->Path(), BaseName,
-                        iconScrollBar->maximum(), hooks);
+        hooks.saved = [&](const std::string&) { failures.Saved(); };
+        hooks.failed = [&](const std::string&, const std::string& reason) { failures.Failed(reason); };
+        // One pass past the last icon, as brisvane-cli makes: it writes nothing.
+        SaveIconsOfFile(iconSource_, iconBuffer_, SourceFileBuffer, outputFolderField->Path(), BaseName, count + 1,
+                        hooks);
 
         PutIcon(SourceFileBuffer, 0);
         progressBar->setValue(0);
+        ReportSaveFailures(failures, outputFolderField->Path());
     });
 }
 
@@ -205,13 +345,15 @@ void MainWindow::ExtractTree()
 void MainWindow::ConvertOneFile()
 {
     Guarded([&] {
-        const platform::OpenFileRequest request{QString(), QString::fromUtf8(IconFileDialogFilter), 1,
-                                                Shown(services_.folders.ProgramFolder()), QStringLiteral("ico"),
-                                                Shown(lastIconFileName_)};
+        // Opens where the last icon file was chosen, so the name it proposes is there.
+        const std::string folder = lastIconFolder_.empty() ? services_.folders.ProgramFolder() : lastIconFolder_;
+        const platform::OpenFileRequest request{QString(), QString::fromUtf8(IconFileDialogFilter), 1, Shown(folder),
+                                                QStringLiteral("ico"), Shown(lastIconFileName_)};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, request);
         if (!chosen)
             return;
         lastIconFileName_ = NameOf(*chosen);
+        lastIconFolder_ = FolderOf(*chosen);
         sourcePathField->SetPath(*chosen);
         try {
             FrameRect = RenderIconFile(canvas_, sourcePathField->Path(), bitmapPreview->width(),
@@ -262,7 +404,8 @@ void MainWindow::WalkFromSource(const FileAction& action, const std::function<vo
     CurrentDir = sourcePathField->Path();
     WalkIndex = -1;
     WalkHooks hooks;
-    // Nothing else is handled until the walk ends; what it shows reaches the screen through `paint`.
+    // Nothing but a close request is handled until the walk ends; what it shows reaches the screen
+    // through `paint`.
     hooks.repaint = paint;
     hooks.enteringFolder = [&](const std::string& folder) {
         ++WalkIndex;
@@ -270,7 +413,16 @@ void MainWindow::WalkFromSource(const FileAction& action, const std::function<vo
     };
     if (outputFolderLeftOut)
         LeaveOutputFolderOut(hooks, outputFolderField->Path());
-    WalkFolders(CurrentDir, folderQueue->lines, action, hooks);
+    // Every file written so far is whole: a save is made aside and renamed into place.
+    FramePacer closeWatch(services_.clock);
+    const FileAction stoppable = [&](const std::string& currentDir, const SearchRec& entry) {
+        if (!closing_ && closeWatch.Due())
+            TakeCloseRequests();
+        if (closing_)
+            throw WalkStopped();
+        action(currentDir, entry);
+    };
+    WalkFolders(CurrentDir, folderQueue->lines, stoppable, hooks);
     WalkIndex = static_cast<int32_t>(folderQueue->lines.size());
     if (afterLoop)
         afterLoop();
@@ -309,6 +461,9 @@ void MainWindow::RunTreeExtraction()
             progressBar->setMaximum(iconCount);
         };
         hooks.save.afterPut = [&](int) { previewBehind = true; };
+        SaveFailures failures;
+        hooks.save.saved = [&](const std::string&) { failures.Saved(); };
+        hooks.save.failed = [&](const std::string&, const std::string& reason) { failures.Failed(reason); };
         hooks.save.progress = [&](int position) {
             progressBar->setValue(std::min(position, progressBar->maximum()));
             paintIfDue();
@@ -329,6 +484,7 @@ void MainWindow::RunTreeExtraction()
             catchUp(); // shown by the error box's own loop
             throw;
         }
+        ReportSaveFailures(failures, outputFolderField->Path());
     });
 }
 
@@ -343,6 +499,9 @@ void MainWindow::RunTreeConversion()
             sourcePathField->SetPath(currentFile);
             sourcePathField->repaint();
         };
+        SaveFailures failures;
+        hooks.saved = [&](const std::string&) { failures.Saved(); };
+        hooks.saveFailed = [&](const std::string&, const std::string& reason) { failures.Failed(reason); };
         WalkFromSource(
             [&](const std::string& currentDir, const SearchRec& entry) {
                 try {
@@ -356,6 +515,7 @@ void MainWindow::RunTreeConversion()
                 }
             },
             {}, [this] { repaint(); }, {});
+        ReportSaveFailures(failures, outputFolderField->Path());
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "FramePacer.h"
@@ -37,6 +38,7 @@ class PathField;
 class PictureView;
 class StatusBar;
 class ToolbarButton;
+struct SaveFailures;
 
 // What the window asks of the desktop; tests hand in scripted dialogs and their own folders.
 struct WindowServices {
@@ -47,6 +49,8 @@ struct WindowServices {
 };
 
 class MainWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit MainWindow(const WindowServices& services, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -114,7 +118,7 @@ public:
     BitmapCanvas& Canvas() { return canvas_; }
 
     // The handlers, one for each command.
-    void ResetPathFields(); // each showing: the system folder and the program's icon folder
+    void ResetPathFields(); // the first showing: the system folder and the program's icon folder
     void ExtractOneFile();
     void ExtractTree();       // opens the folder chooser, whose OK runs RunTreeExtraction
     void ConvertOneFile();
@@ -141,8 +145,14 @@ public:
     // Called when the last running handler has ended.
     std::function<void()> OnIdle;
 
+    // The window has been closed (the close box, or an exit command); the program is ending.
+    bool Closing() const { return closing_; }
+    // Called once the window is closed, also in the middle of a walk, before that walk stops.
+    std::function<void()> OnClosing;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
@@ -163,12 +173,21 @@ private:
     void PutIcon(const std::string& path, int index);
     void RepaintIconPreview();
     void SetIconCounter(int position, int max);
+    // No icon, and 0\0 on the counter: for a file with no icons to show.
+    void ClearIconPreview();
+    // Why `path` cannot be read for icons, in words for the user; nothing when it can.
+    std::optional<QString> InputRefusal(const std::string& path);
+    // The one warning of a command whose saves into `folder` did not all succeed.
+    void ReportSaveFailures(const SaveFailures& failures, const std::string& folder);
     void RepaintBitmapPreview();
     // The walk both folder-tree commands share, with the busy cursor on every path and the output
     // folder's one trailing "/" removed before any name is built. `paint` is asked for after the
     // queue is set and after each folder; `lastPaint`, when given, runs after `afterLoop`, still
     // under the busy cursor.
     // `outputFolderLeftOut`: the walk does not enter the output folder (the extraction's).
+    // Between files, at most once a frame: a walk lets the close box and the exit button through,
+    // and stops before the next file once the window is closed.
+    void TakeCloseRequests();
     void WalkFromSource(const FileAction& action, const std::function<void()>& afterLoop,
                         const std::function<void()>& paint, const std::function<void()>& lastPaint,
                         bool outputFolderLeftOut = false);
@@ -178,7 +197,11 @@ private:
     IconPreview iconBuffer_;
     BitmapCanvas canvas_;
     std::string lastIconFileName_; // the name of the last icon file chosen, without its folder
+    // Where each open dialog last chose a file, for this run; empty before its first choice.
+    std::string lastIconFolder_;
+    std::string lastExecutableFolder_;
     bool shownBefore_ = false;
+    bool closing_ = false;
     bool trayAvailable_ = false;
     int handlersRunning_ = 0;
 

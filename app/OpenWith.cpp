@@ -81,6 +81,11 @@ HandedFiles::HandedFiles(MainWindow& window, OpenWithDialogs& dialogs) : QObject
 
 void HandedFiles::Add(const std::string& file)
 {
+    if (window_.Closing()) {
+        if (!file.empty())
+            files_.push_back(file);
+        return;
+    }
     // As a click on the notification-area icon brings it back; never in the middle of a command.
     if (!window_.Busy())
         window_.ShowFromNotificationArea();
@@ -89,6 +94,11 @@ void HandedFiles::Add(const std::string& file)
     if (!file.empty())
         files_.push_back(file);
     OpenNextWhenIdle();
+}
+
+std::vector<std::string> HandedFiles::Unopened() const
+{
+    return std::vector<std::string>(files_.begin(), files_.end());
 }
 
 void HandedFiles::OpenNextWhenIdle()
@@ -106,7 +116,7 @@ void HandedFiles::OpenNextWhenIdle()
 
 void HandedFiles::OpenNext()
 {
-    if (!shown_ || window_.Busy() || files_.empty())
+    if (!shown_ || window_.Busy() || window_.Closing() || files_.empty())
         return;
     const std::string file = files_.front();
     files_.pop_front();

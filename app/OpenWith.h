@@ -42,6 +42,8 @@ class HandedFiles : public QObject {
 public:
     HandedFiles(MainWindow& window, OpenWithDialogs& dialogs);
     void Add(const std::string& file);
+    // What was handed over but never opened, the window having closed first, in the order it came.
+    std::vector<std::string> Unopened() const;
 
 private:
     void OpenNextWhenIdle();

@@ -2,6 +2,8 @@
 // chosen in "提取指定文件", and runs until the window closes; started again meanwhile, it hands
 // the file to that window instead.
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -63,5 +65,15 @@ int main(int argc, char** argv)
         dialogs.OpenWhenShown(window, *file);
     auto* handed = new app::HandedFiles(window, dialogs); // the window's
     channel.OnRequest = [handed](const std::string& handedFile) { handed->Add(handedFile); };
-    return application.exec();
+    // A closing window takes no more files: later starts open a window of their own.
+    window.OnClosing = [&channel] { channel.StopListening(); };
+    const int status = application.exec();
+    // Files handed over before the window closed but never opened go to a start of their own each,
+    // as they would have had the window ended a moment sooner: none is lost.
+    channel.StopListening();
+    QCoreApplication::sendPostedEvents(&channel, QEvent::MetaCall);
+    for (const std::string& unopened : handed->Unopened())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--"), QFile::decodeName(QByteArray::fromStdString(unopened))});
+    return status;
 }

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Report.h"
+#include "jobs/InputChecks.h"
 #include "support/Errors.h"
 #include "support/FileIdentity.h"
 #include "support/OutputNames.h"
@@ -49,18 +50,10 @@ std::optional<std::string> ReadPathOf(const std::string& word, std::unique_ptr<S
 
 std::optional<int> RefuseOtherKinds(IconSource& source, const CommandInput& input)
 {
-    switch (source.Kind(FileLocation::Path(input.ReadPath()))) {
-    case FileKind::Pe:
-    case FileKind::Ne:
-    case FileKind::IconFile:
+    const auto refusal = KindRefusal(source.Kind(FileLocation::Path(input.ReadPath())));
+    if (!refusal)
         return std::nullopt;
-    case FileKind::Linear:
-        ReportFailure(input.Name(), "LE/LX executable: no Windows resources");
-        return ExitFailed;
-    case FileKind::None:
-        break;
-    }
-    ReportFailure(input.Name(), "not a Windows executable, library or icon file");
+    ReportFailure(input.Name(), *refusal);
     return ExitFailed;
 }
 

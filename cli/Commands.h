@@ -26,9 +26,6 @@ int List(const CommandLine& line, FailureSubject& subject);
 int Thumbnail(const CommandLine& line, FailureSubject& subject);
 int Pack(const CommandLine& line, FailureSubject& subject);
 
-// Throws EFOpenError unless `path` exists and can be opened for reading as a file.
-void RequireReadableFile(const std::string& path);
-
 // The root of a tree command without trailing "/" (the root "/" stays), or nothing after saying
 // on stderr why it is not a folder: the system's reason, or that it is a file for `fileCommand`.
 std::optional<std::string> TreeRoot(const std::string& path, const std::string& fileCommand);

@@ -11,19 +11,6 @@
 
 namespace brisvane::cli {
 
-void RequireReadableFile(const std::string& path)
-{
-    // O_NONBLOCK: a FIFO opens without a writer; the icon source then counts it as empty.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw EFOpenError(path, errno);
-    struct stat info;
-    const int error = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    close(fd);
-    if (error)
-        throw EFOpenError(path, error);
-}
-
 std::optional<std::string> TreeRoot(const std::string& path, const std::string& fileCommand)
 {
     struct stat info;

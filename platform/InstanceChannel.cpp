@@ -222,7 +222,7 @@ int ListenAt(const std::string& path)
 } // namespace
 
 // The window's side, on a thread of its own: a window in the middle of a command (a folder walk
-// handles no events until it ends) still answers at once, and the request waits in the window's
+// handles only a close request until it ends) still answers at once, and the request waits in the window's
 // events for the command to end. Nothing a connection does ends the listening: a connection
 // that sends nothing is closed after RequestWait, the oldest is closed to make room past
 // ConnectionLimit or when descriptors run out, and a connection that cannot be taken yet stays
@@ -427,6 +427,11 @@ std::string Sanitized(const char* text)
 InstanceChannel::InstanceChannel(std::string socketPath) : socketPath_(std::move(socketPath)) {}
 
 InstanceChannel::~InstanceChannel() = default;
+
+void InstanceChannel::StopListening()
+{
+    listener_.reset();
+}
 
 std::string InstanceChannel::SocketPathOfThisSession()
 {

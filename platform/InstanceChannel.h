@@ -37,6 +37,10 @@ public:
     // listens from now on.
     Outcome Start(const std::string& request);
 
+    // Takes no more requests: a later start finds nobody listening and keeps a window of its own.
+    // Requests taken before still arrive through OnRequest from this object's events.
+    void StopListening();
+
     // Each request a later start hands over, while listening: in this object's thread, from its
     // events, whatever the window is busy with when the request comes.
     std::function<void(const std::string& request)> OnRequest;

@@ -96,6 +96,11 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeMessageBox(QWidget* parent, con
     return MakeBox(parent, QMessageBox::NoIcon, title, text);
 }
 
+std::unique_ptr<QMessageBox> QtMessageBoxes::MakeWarningBox(QWidget* parent, const QString& title, const QString& text)
+{
+    return MakeBox(parent, QMessageBox::Warning, title, text);
+}
+
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeConfirmBox(QWidget* parent, const QString& text)
 {
     std::unique_ptr<QMessageBox> box = std::make_unique<Box>(QMessageBox::Question, QString::fromUtf8(ConfirmCaption),
@@ -124,6 +129,11 @@ void QtMessageBoxes::ShowError(QWidget* parent, const QString& title, const QStr
 void QtMessageBoxes::ShowMessage(QWidget* parent, const QString& title, const QString& text)
 {
     MakeMessageBox(parent, title, text)->exec();
+}
+
+void QtMessageBoxes::ShowWarning(QWidget* parent, const QString& title, const QString& text)
+{
+    MakeWarningBox(parent, title, text)->exec();
 }
 
 QString ErrorBoxText(const std::string& message)

@@ -17,6 +17,9 @@ public:
     virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
     // A box with no icon and one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A command that ended but did not do all it should (saves that failed, a file it cannot
+    // read): the warning sign and one OK button.
+    virtual void ShowWarning(QWidget* parent, const QString& title, const QString& text) = 0;
     // The folder-tree commands' question: caption "确认", the question mark, Yes (the default) and
     // No (also Esc). True only for Yes; closing the box is a No.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
@@ -26,11 +29,13 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     void ShowError(QWidget* parent, const QString& title, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& title, const QString& text) override;
+    void ShowWarning(QWidget* parent, const QString& title, const QString& text) override;
     bool Confirm(QWidget* parent, const QString& text) override;
 
-    // The boxes the three calls show, set up but not shown.
+    // The boxes the four calls show, set up but not shown.
     static std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const QString& title, const QString& text);
     static std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& title, const QString& text);
+    static std::unique_ptr<QMessageBox> MakeWarningBox(QWidget* parent, const QString& title, const QString& text);
     static std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* parent, const QString& text);
 };
 

@@ -82,8 +82,8 @@ TEST_F(Conversion, SavesTheRenderedIconUnderTheNameTheDialogReturns)
         EXPECT_EQ(open.filterIndex, 1);
         EXPECT_EQ(open.defaultExt, QStringLiteral("ico"));
         EXPECT_TRUE(open.title.isEmpty());
-        // The program's folder every time, and only the last name, never its folder.
-        EXPECT_EQ(open.folder.toStdString(), root / "prog/");
+        // The program's folder at first, then where the last icon file was chosen, with its name.
+        EXPECT_EQ(open.folder.toStdString(), previousName.empty() ? root / "prog/" : root / "icons");
         EXPECT_EQ(open.fileName.toStdString(), previousName);
         ASSERT_EQ(dialogs.saveRequests.size(), 1u);
         const platform::SaveFileRequest& save = dialogs.saveRequests[0];

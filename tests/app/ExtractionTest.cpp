@@ -49,7 +49,7 @@ QRgb PreviewMiddle(const MainWindow& w)
     return w.iconPreview->Picture().isNull() ? 0 : w.iconPreview->Picture().pixel(16, 16);
 }
 
-TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
+TEST_F(Extraction, WritesEveryIconAndGivesTheScrollBarAPlaceForEach)
 {
     struct Case {
         const char* file;
@@ -82,9 +82,9 @@ TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
                       ExpectedIconFile(file, i, root / "expected.ico"))
                 << c.file << " " << i;
         EXPECT_EQ(w.sourcePathField->Path(), file);
-        EXPECT_EQ(w.iconScrollBar->maximum(), count + 1);
+        EXPECT_EQ(w.iconScrollBar->maximum(), count - 1);
         EXPECT_EQ(w.iconScrollBar->value(), 0);
-        EXPECT_EQ(w.iconCounter->text(), QStringLiteral("1\\%1").arg(count + 2));
+        EXPECT_EQ(w.iconCounter->text(), QStringLiteral("1\\%1").arg(count));
         EXPECT_EQ(w.progressBar->maximum(), count);
         EXPECT_EQ(w.progressBar->value(), 0);
         // One step per pass; the last pass stands beyond the maximum and shows a full bar.
@@ -99,12 +99,14 @@ TEST_F(Extraction, WritesEveryIconAndLeavesTheScrollBarTwoPastTheLast)
     ASSERT_EQ(dialogs.requests.size(), std::size(cases));
     const platform::OpenFileRequest& asked = dialogs.requests[0];
     EXPECT_EQ(asked.title, QString::fromUtf8("请选择需打开的文件"));
-    EXPECT_EQ(asked.filter, QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll"));
+    // An icon file is read too, and any file may be tried.
+    EXPECT_EQ(asked.filter, QString::fromUtf8("可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll|ICO图标文件{*.ico}|*.ico|"
+                                              "所有文件{*.*}|*"));
     EXPECT_EQ(asked.filterIndex, 1);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(Extraction, ScrollBarStepsThroughTheIconsAndTwoEmptyPositions)
+TEST_F(Extraction, ScrollBarStepsThroughTheIconsOnly)
 {
     MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "tools.dll", ThreeColours);
@@ -114,8 +116,8 @@ TEST_F(Extraction, ScrollBarStepsThroughTheIconsAndTwoEmptyPositions)
         int position;
         QRgb middle; // 0: empty preview
         const char* label;
-    } cases[] = {{1, qRgb(0, 255, 0), "2\\5"}, {2, qRgb(0, 0, 255), "3\\5"}, {3, 0, "4\\5"},
-                 {4, 0, "5\\5"},               {0, qRgb(255, 0, 0), "1\\5"}};
+    } cases[] = {{1, qRgb(0, 255, 0), "2\\3"}, {2, qRgb(0, 0, 255), "3\\3"}, {3, qRgb(0, 0, 255), "3\\3"},
+                 {0, qRgb(255, 0, 0), "1\\3"}};
     for (const Case& c : cases) {
         w.iconScrollBar->setValue(c.position);
         EXPECT_EQ(PreviewMiddle(w), c.middle) << c.position;
@@ -124,9 +126,25 @@ TEST_F(Extraction, ScrollBarStepsThroughTheIconsAndTwoEmptyPositions)
     }
     // A step of the user moves it by one.
     w.iconScrollBar->triggerAction(QScrollBar::SliderSingleStepAdd);
-    EXPECT_EQ(w.iconCounter->text(), "2\\5");
+    EXPECT_EQ(w.iconCounter->text(), "2\\3");
     w.iconScrollBar->triggerAction(QScrollBar::SliderPageStepAdd);
-    EXPECT_EQ(w.iconCounter->text(), "3\\5");
+    EXPECT_EQ(w.iconCounter->text(), "3\\3");
+}
+
+TEST_F(Extraction, CounterCountsEveryIconOfALargeLibraryOnce)
+{
+    MainWindow& w = OpenWindow();
+    std::vector<Rgb> colours;
+    for (int i = 0; i < 184; ++i)
+        colours.push_back({static_cast<uint8_t>(i), 0, 0});
+    WritePeWithIcons(root / "shell32.dll", colours);
+    dialogs.Choose(root / "shell32.dll");
+    w.extractOneFileAction->trigger();
+    EXPECT_EQ(NamesIn(root / "prog/icon").size(), 184u);
+    EXPECT_EQ(w.iconCounter->text(), "1\\184");
+    w.iconScrollBar->triggerAction(QScrollBar::SliderToMaximum);
+    EXPECT_EQ(w.iconCounter->text(), "184\\184");
+    EXPECT_FALSE(w.IconBuffer().IsEmpty()) << "the last position shows no icon";
 }
 
 TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
@@ -140,17 +158,17 @@ TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
         std::function<QEvent*()> event;
         const char* label; // from position 1, "2\5"
     } cases[] = {
-        {"Right", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier); }, "3\\5"},
-        {"Left", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier); }, "1\\5"},
-        {"Down", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); }, "3\\5"},
-        {"Up", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier); }, "1\\5"},
-        {"PageDown", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier); }, "3\\5"},
-        {"PageUp", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier); }, "1\\5"},
-        {"Home", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier); }, "1\\5"},
-        {"End", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier); }, "5\\5"},
+        {"Right", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier); }, "3\\3"},
+        {"Left", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier); }, "1\\3"},
+        {"Down", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier); }, "3\\3"},
+        {"Up", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier); }, "1\\3"},
+        {"PageDown", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier); }, "3\\3"},
+        {"PageUp", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier); }, "1\\3"},
+        {"Home", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier); }, "1\\3"},
+        {"End", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier); }, "3\\3"},
         // The wheel turned towards the user moves on, as it scrolls a page down.
-        {"wheel towards the user", [] { return Wheel(-120); }, "3\\5"},
-        {"wheel away from the user", [] { return Wheel(120); }, "1\\5"},
+        {"wheel towards the user", [] { return Wheel(-120); }, "3\\3"},
+        {"wheel away from the user", [] { return Wheel(120); }, "1\\3"},
     };
     for (const Case& c : cases) {
         w.iconScrollBar->setValue(1);
@@ -160,38 +178,52 @@ TEST_F(Extraction, KeysAndWheelMoveTheScrollBarTheWayTheyPoint)
     }
 }
 
-TEST_F(Extraction, AFileWithoutIconsWritesNothing)
+TEST_F(Extraction, NoIconsClearThePreviewAndAnUnreadableFileSaysWhy)
 {
     MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "one.dll", {{255, 0, 0}});
-    fixtures::WriteFile(root / "readme.txt", {'h', 'i'});
+    WritePeWithIcons(root / "acledit.dll", {});
+    fixtures::WriteFile(root / "fake.exe", {'h', 'i', '\n'});
     const std::string out = root / "prog/icon";
-
-    // At position 0 the preview and label keep what the previous file left.
-    dialogs.Choose(root / "one.dll");
-    w.extractOneFileAction->trigger();
-    fs::remove_all(out);
-    fs::create_directory(out);
-    dialogs.Choose(root / "readme.txt");
-    w.extractOneFileAction->trigger();
-    EXPECT_TRUE(NamesIn(out).empty());
-    EXPECT_EQ(w.iconScrollBar->maximum(), 0);
-    EXPECT_EQ(w.iconCounter->text(), "1\\3");
-    EXPECT_EQ(PreviewMiddle(w), qRgb(255, 0, 0));
-    EXPECT_EQ(w.sourcePathField->Path(), root / "readme.txt");
-
-    // Further right, the position is pulled down to 0: the preview follows the new file.
-    dialogs.Choose(root / "one.dll");
-    w.extractOneFileAction->trigger();
-    w.iconScrollBar->setValue(2);
-    fs::remove_all(out);
-    fs::create_directory(out);
-    dialogs.Choose(root / "readme.txt");
-    w.extractOneFileAction->trigger();
-    EXPECT_TRUE(NamesIn(out).empty());
-    EXPECT_TRUE(w.IconBuffer().IsEmpty());
-    EXPECT_EQ(w.iconCounter->text(), "1\\1");
-    EXPECT_TRUE(boxes.shown.empty());
+    const struct Case {
+        const char* file;
+        const char* warning; // nothing: no box, only the cleared preview
+    } cases[] = {
+        {"acledit.dll", nullptr},
+        {"fake.exe", "此文件不是可执行文件、动态链接库或图标文件。\n{root}/fake.exe: not a Windows executable, "
+                     "library or icon file"},
+        {"nonexist.dll", "无法打开此文件。\nCannot open file {root}/nonexist.dll: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        // From the first position and from further right alike.
+        for (const int position : {0, 2}) {
+            SCOPED_TRACE(std::string(c.file) + " after position " + std::to_string(position));
+            WritePeWithIcons(root / "one.dll", ThreeColours);
+            dialogs.Choose(root / "one.dll");
+            w.extractOneFileAction->trigger();
+            w.iconScrollBar->setValue(position);
+            fs::remove_all(out);
+            fs::create_directory(out);
+            boxes.shown.clear();
+            dialogs.Choose(root / c.file);
+            w.extractOneFileAction->trigger();
+            EXPECT_TRUE(NamesIn(out).empty());
+            EXPECT_EQ(w.sourcePathField->Path(), root / c.file);
+            EXPECT_TRUE(w.IconBuffer().IsEmpty());
+            EXPECT_EQ(PreviewMiddle(w), 0u);
+            EXPECT_EQ(w.iconCounter->text(), "0\\0");
+            EXPECT_EQ(w.iconScrollBar->maximum(), 0);
+            if (!c.warning) {
+                EXPECT_TRUE(boxes.shown.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Warning);
+            EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Brisvane V2.3"));
+            EXPECT_EQ(boxes.shown[0].text,
+                      QString::fromUtf8(c.warning).replace(QStringLiteral("{root}"), QString::fromStdString(root.path())));
+        }
+    }
 }
 
 TEST_F(Extraction, OutputFolderLosesOneTrailingSlash)
@@ -206,7 +238,7 @@ TEST_F(Extraction, OutputFolderLosesOneTrailingSlash)
     EXPECT_EQ(NamesIn(root / "out"), std::vector<std::string>{"x$0.ico"});
 }
 
-TEST_F(Extraction, SavesThatFailGoUnreported)
+TEST_F(Extraction, SavesThatFailAreToldOnceAtTheEnd)
 {
     MainWindow& w = OpenWindow();
     WritePeWithIcons(root / "x.dll", ThreeColours);
@@ -216,8 +248,21 @@ TEST_F(Extraction, SavesThatFailGoUnreported)
     dialogs.Choose(root / "x.dll");
     w.extractOneFileAction->trigger();
     EXPECT_FALSE(fs::exists(root / "missing"));
-    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 0}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Warning);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Brisvane V2.3"));
+    EXPECT_EQ(boxes.shown[0].text.toStdString(),
+              "3 个文件未能保存(共 3 个)。\n保存路径: " + root / "missing" + "\n原因: Cannot create file " +
+                  root / "missing/x$0.ico" + ": No such file or directory");
+
+    // Once every save succeeds, nothing more is said.
+    boxes.shown.clear();
+    fs::create_directory(root / "missing");
+    dialogs.Choose(root / "x.dll");
+    w.extractOneFileAction->trigger();
+    EXPECT_EQ(NamesIn(root / "missing").size(), 3u);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Extraction, ALaterFileOfTheSameBaseNameReplacesTheIcons)

@@ -170,10 +170,10 @@ TEST_F(Chooser, CurrentFolderFollowsTheOpenersAndIsTheProcessOne)
     EXPECT_EQ(seen, program);
     EXPECT_EQ(ProcessFolder(), program);
 
-    // Showing the window again puts it back on the system folder.
+    // Showing the window again leaves it where it was.
     w.hide();
     w.show();
-    EXPECT_EQ(w.folderChooser->Directory(), system);
+    EXPECT_EQ(w.folderChooser->Directory(), program);
 
     // The list holds the path as the system reports it back, and refuses what cannot be entered.
     EXPECT_TRUE(w.folderChooser->SetDirectory(root / "link/inner/"));

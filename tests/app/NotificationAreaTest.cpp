@@ -1,6 +1,8 @@
 // Hiding the window to the notification area and bringing it back: the state the two menu items
-// carry, the fields reset only on a showing from hidden, and no hiding without a way back.
+// carry, the folders the user chose kept through hiding and showing, and no hiding without a way back.
 #include <QApplication>
+#include <QPushButton>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "app/Controls.h"
@@ -8,6 +10,7 @@
 namespace brisvane::app {
 namespace {
 
+namespace fs = std::filesystem;
 using NotificationArea = WindowTest;
 
 // The offscreen platform has no notification area; these tests give the window one.
@@ -27,16 +30,23 @@ TEST_F(NotificationArea, NoHidingWithoutANotificationArea)
     EXPECT_FALSE(w.hideWindowAction->isEnabled());
 }
 
-TEST_F(NotificationArea, HideThenClickTheIconResetsTheFields)
+TEST_F(NotificationArea, HideThenClickTheIconKeepsTheChosenFolders)
 {
     MainWindow& w = OpenWindow();
     GiveNotificationArea(w);
-    const std::string system = w.sourcePathField->Path(), output = w.outputFolderField->Path();
+    fs::create_directories(root / "chosen/out");
     // Back by a click on the icon, and by showWindowAction from its menu: the same.
     for (const bool byMenu : {false, true}) {
         SCOPED_TRACE(byMenu ? "showWindowAction" : "click");
         w.sourcePathField->SetPath(root / "chosen.dll");
-        w.outputFolderField->SetPath(root.path());
+        // The output folder as "..." sets it, and the chooser left where the user left it.
+        w.folderChooser->purpose = FolderChooser::ForOutputFolder;
+        OnChooser([this](FolderChooser& chooser) {
+            ASSERT_TRUE(chooser.SetDirectory(root / "chosen/out"));
+            chooser.okButton->click();
+        });
+        w.outputFolderButton->click();
+        ASSERT_EQ(w.outputFolderField->Path(), root / "chosen/out");
         w.hideWindowAction->trigger();
         EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(w.showWindowAction->isEnabled());
@@ -48,8 +58,9 @@ TEST_F(NotificationArea, HideThenClickTheIconResetsTheFields)
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(w.showWindowAction->isEnabled());
         EXPECT_TRUE(w.hideWindowAction->isEnabled());
-        EXPECT_EQ(w.sourcePathField->Path(), system);
-        EXPECT_EQ(w.outputFolderField->Path(), output);
+        EXPECT_EQ(w.sourcePathField->Path(), root / "chosen.dll");
+        EXPECT_EQ(w.outputFolderField->Path(), root / "chosen/out");
+        EXPECT_EQ(w.folderChooser->Directory(), root / "chosen/out");
     }
 }
 
@@ -84,7 +95,6 @@ TEST_F(NotificationArea, HiddenWindowComesBackWhenTheNotificationAreaGoes)
     MainWindow& w = OpenWindow();
     bool area = true;
     w.trayIcon->SetAvailabilityCheck([&] { return area; });
-    const std::string system = w.sourcePathField->Path();
     w.sourcePathField->SetPath(root / "chosen.dll");
     w.hideWindowAction->trigger();
     ASSERT_FALSE(w.isVisible());
@@ -94,7 +104,7 @@ TEST_F(NotificationArea, HiddenWindowComesBackWhenTheNotificationAreaGoes)
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.showWindowAction->isEnabled());
     EXPECT_FALSE(w.hideWindowAction->isEnabled()); // no hiding until one is back
-    EXPECT_EQ(w.sourcePathField->Path(), system); // a showing from hidden, as from the icon
+    EXPECT_EQ(w.sourcePathField->Path(), root / "chosen.dll"); // kept, as from the icon
     area = true;
     w.trayIcon->CheckAvailability();
     EXPECT_TRUE(w.isVisible());

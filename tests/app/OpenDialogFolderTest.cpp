@@ -1,5 +1,5 @@
-// Where the dialog of "提取指定文件" opens: where the folder chooser was left, which at each showing
-// is the system folder; on a machine without Wine that is /usr/bin, full of Linux programs, and
+// Where the dialog of "提取指定文件" opens before its first choice: where the folder chooser was
+// left, at first the system folder; on a machine without Wine that is /usr/bin, full of Linux programs, and
 // the dialog opens in the user's download folder instead, else in home.
 #include <QFile>
 #include <cstdlib>
@@ -15,6 +15,14 @@ namespace brisvane::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+fixtures::Bytes MakeIcoOfOneColour()
+{
+    fixtures::IconEntry entry;
+    entry.bitCount = 24;
+    entry.block = fixtures::SolidDib(32, 24, {0, 0, 255});
+    return fixtures::MakeIco({entry});
+}
 
 // Sets environment variables for one scope and puts back what was there.
 class ScopedEnvironment {
@@ -75,6 +83,43 @@ TEST_F(OpenDialogFolder, IsTheChoosersUnlessThatIsUsrBinForNoWine)
         EXPECT_EQ(QFile::encodeName(dialogs.requests[0].folder).toStdString(), expected) << c.name;
         dialogs.requests.clear();
     }
+}
+
+// Each open dialog opens where a file was last chosen in it during this run, so the name the
+// conversion's dialog proposes is the file it names; before any choice, where it opened before.
+TEST_F(OpenDialogFolder, EachOpenDialogReturnsWhereItsLastFileWasChosen)
+{
+    MainWindow& w = OpenWindow();
+    fs::create_directories(root / "prog/icon");
+    fs::create_directories(root / "libs");
+    fixtures::WriteFile(root / "prog/icon/shell32$3.ico", MakeIcoOfOneColour());
+    WritePeWithIcons(root / "libs/tool.dll", {{255, 0, 0}});
+
+    dialogs.Choose(root / "prog/icon/shell32$3.ico");
+    dialogs.SaveAs(root / "out.bmp");
+    w.convertOneFileAction->trigger();
+    dialogs.Cancel();
+    w.convertOneFileAction->trigger();
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(QFile::encodeName(dialogs.requests[0].folder).toStdString(), root / "prog/");
+    EXPECT_EQ(QFile::encodeName(dialogs.requests[1].folder).toStdString(), root / "prog/icon");
+    EXPECT_EQ(dialogs.requests[1].fileName, QStringLiteral("shell32$3.ico"));
+    EXPECT_TRUE(fs::exists(root / "prog/icon" / fs::path("shell32$3.ico")));
+
+    // The extraction's dialog keeps its own folder, apart from the conversion's.
+    dialogs.requests.clear();
+    dialogs.Cancel();
+    w.extractOneFileAction->trigger();
+    dialogs.Choose(root / "libs/tool.dll");
+    w.extractOneFileAction->trigger();
+    dialogs.Cancel();
+    w.extractOneFileAction->trigger();
+    dialogs.Cancel();
+    w.convertOneFileAction->trigger();
+    ASSERT_EQ(dialogs.requests.size(), 4u);
+    EXPECT_EQ(QFile::encodeName(dialogs.requests[0].folder).toStdString(), root / "system32");
+    EXPECT_EQ(QFile::encodeName(dialogs.requests[2].folder).toStdString(), root / "libs");
+    EXPECT_EQ(QFile::encodeName(dialogs.requests[3].folder).toStdString(), root / "prog/icon");
 }
 
 } // namespace

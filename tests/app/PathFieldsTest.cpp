@@ -46,7 +46,7 @@ TEST_F(PathFields, ALongPathIsShownCutAndWholeInTheTooltip)
     fs::create_directories(deep + "/system32");
     fs::create_directories(deep + "/prog");
     const std::string chosen = deep + "/<b>not bold.dll";
-    fixtures::WriteFile(chosen, {'M', 'Z'});
+    WritePeWithIcons(chosen, {}); // a library without icons: nothing to say about it
     fs::create_directories(deep + "/chosen output");
     MainWindow& w = OpenWindow(platform::SystemFolders({deep + "/system32"}, deep + "/prog"));
 

@@ -30,6 +30,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/Controls.h"
 #include "app/FolderChooser.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
@@ -328,6 +329,12 @@ int main(int argc, char** argv)
 
     visitor.Expect("help-box", Reject);
     window.helpAction->trigger();
+
+    // Saves into a folder that is not there: the warning names it and the system's reason.
+    window.outputFolderField->SetPath((root / "a folder that was removed").string());
+    visitor.Expect("", ChooseFile((root / "icons/red.ico").string()));
+    visitor.Expect("warning-box", Reject);
+    window.extractOneFileAction->trigger();
 
     visitor.ReportMissing();
     fs::remove_all(root);

@@ -225,7 +225,7 @@ TEST_P(Screens, EveryWindowWithinTheArea)
     ASSERT_GT(area.width, 0) << "no available area reported";
 
     for (const char* name : {"main-window", "open-dialog-extract", "open-dialog-convert", "save-dialog", "error-box",
-                             "folder-chooser", "question-box", "help-box"}) {
+                             "folder-chooser", "question-box", "help-box", "warning-box"}) {
         const auto found = windows.find(name);
         if (found == windows.end()) {
             ADD_FAILURE() << name << " not reported";

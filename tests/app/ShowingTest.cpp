@@ -88,7 +88,7 @@ TEST_F(Showing, AFolderThatCannotBeMadeIsIgnored)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(Showing, EveryShowingResetsBothFieldsButARestoreDoesNot)
+TEST_F(Showing, OnlyTheFirstShowingSetsBothFields)
 {
     MainWindow& w = OpenWindow();
     const std::string source = w.sourcePathField->Path(), output = w.outputFolderField->Path();
@@ -102,10 +102,11 @@ TEST_F(Showing, EveryShowingResetsBothFieldsButARestoreDoesNot)
     EXPECT_EQ(w.sourcePathField->Path(), root / "chosen.dll");
     EXPECT_EQ(w.outputFolderField->Path(), root / "elsewhere");
 
+    // What the user chose outlives a hiding, as to the notification area.
     w.hide();
     w.show();
-    EXPECT_EQ(w.sourcePathField->Path(), source);
-    EXPECT_EQ(w.outputFolderField->Path(), output);
+    EXPECT_EQ(w.sourcePathField->Path(), root / "chosen.dll");
+    EXPECT_EQ(w.outputFolderField->Path(), root / "elsewhere");
 }
 
 } // namespace

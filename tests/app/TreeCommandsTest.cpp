@@ -350,5 +350,46 @@ TEST_F(TreeCommands, ABrokenIconEndsTheConversionWithItsMessage)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A removed output folder: nothing is written, and once the walk ends one warning says how many
+// saves failed of how many, where, and the first reason; a walk whose saves all succeed says nothing.
+TEST_F(TreeCommands, SavesThatFailAreToldOnceWhenTheWalkEnds)
+{
+    const std::string src = root / "src", out = root / "removed";
+    fs::create_directories(src + "/sub");
+    WritePeWithIcons(src + "/a.exe", {{255, 0, 0}, {0, 255, 0}});
+    WritePeWithIcons(src + "/sub/b.dll", {{0, 0, 255}});
+    WriteFile(src + "/c.ico", SolidIco({255, 0, 0}));
+    WriteFile(src + "/sub/d.ico", SolidIco({0, 255, 0}));
+    const struct Case {
+        const char* command;
+        void (MainWindow::*opener)();
+        int saves;
+        const char* firstFailed; // below the output folder
+    } cases[] = {{"extraction", &MainWindow::ExtractTree, 3, "a$0.ico"},
+                 {"conversion", &MainWindow::ConvertTree, 2, "c.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        MainWindow& w = OpenWindow();
+        w.outputFolderField->SetPath(out);
+        Run(c.opener, src, true);
+        EXPECT_FALSE(fs::exists(out));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].kind, RecordingBoxes::Kind::Warning);
+        EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Brisvane V2.3"));
+        EXPECT_EQ(boxes.shown[1].text.toStdString(),
+                  std::to_string(c.saves) + " 个文件未能保存(共 " + std::to_string(c.saves) + " 个)。\n保存路径: " + out +
+                      "\n原因: Cannot create file " + out + "/" + c.firstFailed + ": No such file or directory");
+        EXPECT_EQ(platform::ScreenCursor(), platform::CursorShape::Normal);
+
+        boxes.shown.clear();
+        fs::create_directory(out);
+        Run(c.opener, src, true);
+        EXPECT_EQ(NamesIn(out).size(), static_cast<size_t>(c.saves));
+        EXPECT_EQ(boxes.shown.size(), 1u) << "only the question";
+        fs::remove_all(out);
+        boxes.shown.clear();
+    }
+}
+
 } // namespace
 } // namespace brisvane::app

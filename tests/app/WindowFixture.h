@@ -44,7 +44,7 @@ public:
 
 class RecordingBoxes : public platform::MessageBoxes {
 public:
-    enum class Kind { Error, Message, Question };
+    enum class Kind { Error, Message, Question, Warning };
     struct Box {
         Kind kind;
         QString title;
@@ -57,6 +57,10 @@ public:
     void ShowMessage(QWidget*, const QString& title, const QString& text) override
     {
         shown.push_back({Kind::Message, title, text});
+    }
+    void ShowWarning(QWidget*, const QString& title, const QString& text) override
+    {
+        shown.push_back({Kind::Warning, title, text});
     }
     bool Confirm(QWidget*, const QString& text) override;
     void AnswerYes() { answers.push_back([] { return true; }); }
