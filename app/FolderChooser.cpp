@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "Application.h"
+#include "Controls.h"
 #include "PathText.h"
 #include "Pictures.h"
 #include "platform/DialogPlacement.h"
@@ -134,13 +135,13 @@ FolderChooser::FolderChooser(QWidget* parent)
         driveBox->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(drive));
     connect(driveBox, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChooseDrive(index); });
 
-    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    okButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(240, 56, 75, 41);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, [this] { AcceptFolder(); });
 
-    noButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
+    noButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
     noButton->setObjectName(QStringLiteral("noButton"));
     noButton->setGeometry(240, 128, 75, 41);
     noButton->setAutoDefault(false);
