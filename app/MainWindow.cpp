@@ -79,6 +79,12 @@ QString Shown(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// A walk's question names the folder it will walk, on a line of its own below.
+QString WalkQuestion(const char* question, const std::string& folder)
+{
+    return QString::fromUtf8(question) + QStringLiteral("\n\n") + Shown(folder);
+}
+
 } // namespace
 
 template <typename Body> void MainWindow::Guarded(Body&& body)
@@ -283,7 +289,7 @@ void MainWindow::RunTreeExtraction()
     Guarded([&] {
         sourcePathField->SetPath(folderChooser->Directory());
         TreeExtraction.ExtensionList = "exe,dll";
-        if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeExtractionQuestion)))
+        if (!services_.boxes.Confirm(this, WalkQuestion(TreeExtractionQuestion, folderChooser->Directory())))
             return;
         // The bar and the preview change with every icon, far more often than a screen shows. They
         // reach it with the window's paints, at most one a frame, the last state always; the
@@ -336,7 +342,7 @@ void MainWindow::RunTreeConversion()
 {
     Guarded([&] {
         sourcePathField->SetPath(folderChooser->Directory());
-        if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeConversionQuestion)))
+        if (!services_.boxes.Confirm(this, WalkQuestion(TreeConversionQuestion, folderChooser->Directory())))
             return;
         TreeConversionHooks hooks;
         hooks.converting = [&](const std::string& currentFile) {
