@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QThread>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "Application.h"
@@ -23,6 +24,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ScreenCursor.h"
 #include "platform/Shell.h"
+#include "support/Errors.h"
 #include "support/OutputNames.h"
 
 namespace brisvane::app {
@@ -445,6 +447,16 @@ void MainWindow::HideToNotificationArea()
 void MainWindow::ExitFromTrayMenu()
 {
     Guarded([&] { exitAction->trigger(); });
+}
+
+void MainWindow::ExtractTreeFrom(const std::string& folder)
+{
+    Guarded([&] {
+        // As if chosen in the folder chooser and confirmed with OK.
+        if (!folderChooser->SetDirectory(folder))
+            throw EFOpenError(folder, errno);
+        startTreeExtractionButton->click();
+    });
 }
 
 } // namespace brisvane::app

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "FramePacer.h"
 #include "bitmaps/BitmapCanvas.h"
@@ -141,8 +142,17 @@ public:
     // Called when the last running handler has ended.
     std::function<void()> OnIdle;
 
+    // Takes the files and folders dropped on the window, in the drop's order; while unset, the
+    // window refuses drops.
+    std::function<void(const std::vector<std::string>& paths)> OnDrop;
+    // What a folder dropped on the window starts: the folder-tree extraction from it, after its
+    // question, as though chosen in the folder chooser.
+    void ExtractTreeFrom(const std::string& folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();

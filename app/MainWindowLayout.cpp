@@ -103,6 +103,8 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     CreateStatusBar();
     CreateFolderChooser();
 
+    setAcceptDrops(true); // whether a drop is taken is for OnDrop
+
     // The client area keeps its size; the menu bar sits above it, as on the original's frame.
     clientArea->setMinimumSize(ClientWidth, ClientHeight);
     resize(minimumSizeHint());
