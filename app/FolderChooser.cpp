@@ -240,7 +240,7 @@ void FolderChooser::ShowPathEdit(const QString& start)
     pathEdit->setText(start);
     pathEdit->show();
     pathEdit->setFocus(Qt::ShortcutFocusReason);
-    pathEdit->end(false);
+    pathEdit->selectAll(); // typing replaces it: a path, or a name below the current folder
 }
 
 void FolderChooser::HidePathEdit()
@@ -297,6 +297,7 @@ bool FolderChooser::eventFilter(QObject* watched, QEvent* event)
         // As in the desktop's own dialogs, a path starts with typing its first character.
         if (key->text() == QStringLiteral("/") || key->text() == QStringLiteral("~")) {
             ShowPathEdit(key->text());
+            pathEdit->end(false); // what follows continues it
             return true;
         }
     }
