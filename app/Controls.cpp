@@ -63,7 +63,8 @@ void PathField::ShowFitted()
 {
     const QString whole = QString::fromUtf8(path_.data(), static_cast<qsizetype>(path_.size()));
     // QLabel sets its text in by half an "x" beside a frame, and by its margin all round.
-    const int inset = indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+    const int halfAnX = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    const int inset = indent() >= 0 ? indent() : (frameWidth() > 0 ? halfAnX : 0);
     setText(MiddleElided(whole, fontMetrics(), contentsRect().width() - 2 * margin() - inset));
 }
 
