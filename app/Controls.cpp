@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace brisvane::app {
 
@@ -21,11 +23,62 @@ void PathField::SetPath(const std::string& path)
 {
     path_ = path;
     const QString shown = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    setText(shown);
+    ShowFitted();
     // The field shows what its width holds; the tooltip the whole path, never read as markup.
     setToolTip(Qt::mightBeRichText(shown)
                    ? QStringLiteral("<p style='white-space:pre'>") + shown.toHtmlEscaped() + QStringLiteral("</p>")
                    : shown);
+}
+
+namespace {
+
+// The path whole when it fits; else its head and its last name with an ellipsis between, as much
+// of the head as fits; a last name too long on its own is cut in its middle.
+QString MiddleElided(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString tail = slash > 0 ? path.mid(slash) : QString();
+    if (tail.isEmpty() || metrics.horizontalAdvance(ellipsis + tail) > width)
+        return metrics.elidedText(path, Qt::ElideMiddle, width);
+    // The longest head that fits, found by halving; a cut never splits a surrogate pair.
+    qsizetype low = 0, high = slash;
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(path.left(middle) + ellipsis + tail) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    if (low > 0 && path.at(low - 1).isHighSurrogate())
+        --low;
+    return path.left(low) + ellipsis + tail;
+}
+
+} // namespace
+
+void PathField::ShowFitted()
+{
+    const QString whole = QString::fromUtf8(path_.data(), static_cast<qsizetype>(path_.size()));
+    // QLabel sets its text in by half an "x" beside a frame, and by its margin all round.
+    const int halfAnX = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    const int inset = indent() >= 0 ? indent() : (frameWidth() > 0 ? halfAnX : 0);
+    setText(MiddleElided(whole, fontMetrics(), contentsRect().width() - 2 * margin() - inset));
+}
+
+void PathField::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    ShowFitted();
+}
+
+void PathField::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ShowFitted();
 }
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
@@ -147,6 +200,38 @@ void HorizontalScrollBar::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+namespace {
+
+// The style's focus frame over `rect` of a focused `widget`, shown as the style shows it on other
+// controls (after a Tab, not after a click).
+void DrawKeyboardFocus(QWidget& widget, const QRect& rect)
+{
+    if (!widget.hasFocus())
+        return;
+    QStylePainter painter(&widget);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(&widget);
+    focus.rect = rect;
+    focus.backgroundColor = widget.palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
+} // namespace
+
+void HorizontalScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    DrawKeyboardFocus(*this, rect()); // the styles draw none on a scroll bar
+}
+
+void FocusShowingButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    DrawKeyboardFocus(*this, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this));
 }
 
 } // namespace brisvane::app

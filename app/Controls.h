@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWidget>
@@ -18,15 +19,21 @@ class QMenu;
 namespace brisvane::app {
 
 // Adds to QLabel: a path kept as bytes beside the text it shows, and the whole path as its tooltip.
-// A bordered field; a name that is not valid UTF-8 still reaches the commands whole, and the
-// tooltip shows what the field cuts at its width.
+// A bordered field; a name that is not valid UTF-8 still reaches the commands whole. A path too
+// long for the field is cut in the middle with an ellipsis, so that its end, the file name, stays
+// in sight; the tooltip shows it whole.
 class PathField : public QLabel {
 public:
     explicit PathField(QWidget* parent);
     void SetPath(const std::string& path);
     const std::string& Path() const { return path_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ShowFitted();
     std::string path_;
 };
 
@@ -62,13 +69,25 @@ private:
     QIcon glyph_;
 };
 
-// Adds to QScrollBar: on a horizontal bar the arrow keys step the way they point, as the wheel does.
+// Adds to QScrollBar: on a horizontal bar the arrow keys step the way they point, as the wheel does,
+// and keyboard focus shows as it does on the other controls.
 class HorizontalScrollBar : public QScrollBar {
 public:
     explicit HorizontalScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Adds to QPushButton: keyboard focus in sight also on the default button, which the styles draw
+// alike with and without it.
+class FocusShowingButton : public QPushButton {
+public:
+    FocusShowingButton(const QIcon& icon, const QString& text, QWidget* parent) : QPushButton(icon, text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Adds to QFrame: children docked to its top, bottom or left edge or filling what is left,

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include "Application.h"
+#include "Controls.h"
 #include "PathText.h"
 #include "Pictures.h"
 #include "platform/DialogPlacement.h"
@@ -134,19 +138,31 @@ FolderChooser::FolderChooser(QWidget* parent)
         driveBox->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(drive));
     connect(driveBox, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChooseDrive(index); });
 
-    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    okButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(240, 56, 75, 41);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, [this] { AcceptFolder(); });
 
-    noButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
+    noButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
     noButton->setObjectName(QStringLiteral("noButton"));
     noButton->setGeometry(240, 128, 75, 41);
     noButton->setAutoDefault(false);
     connect(noButton, &QPushButton::clicked, this, [this] { Dismiss(); });
     for (QPushButton* button : {okButton, noButton})
         button->setFont(Font("宋体", 13, true));
+
+    folderList->installEventFilter(this);
+
+    pathEdit = new QLineEdit(this);
+    pathEdit->setObjectName(QStringLiteral("pathEdit"));
+    pathEdit->setGeometry(16, 3, ListWidth, 20);
+    pathEdit->setFont(Font("Arial", 13));
+    pathEdit->setToolTip(tr("输入目录路径，按回车进入，按Esc取消"));
+    pathEdit->installEventFilter(this);
+    pathEdit->hide();
+    auto* typePath = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(typePath, &QShortcut::activated, this, [this] { ShowPathEdit(Shown(directory_)); });
 
     setTabOrder(folderList, driveBox);
     setTabOrder(driveBox, okButton);
@@ -218,6 +234,76 @@ void FolderChooser::EnterEntry(QListWidgetItem* item)
         FillList(); // it went away: the list shows what is there now
 }
 
+void FolderChooser::ShowPathEdit(const QString& start)
+{
+    folderLabel->hide();
+    pathEdit->setText(start);
+    pathEdit->show();
+    pathEdit->setFocus(Qt::ShortcutFocusReason);
+    pathEdit->selectAll(); // typing replaces it: a path, or a name below the current folder
+}
+
+void FolderChooser::HidePathEdit()
+{
+    const bool focused = pathEdit->hasFocus();
+    pathEdit->hide();
+    folderLabel->show();
+    if (focused)
+        folderList->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool FolderChooser::EnterTypedPath()
+{
+    std::string typed = QFile::encodeName(pathEdit->text()).toStdString();
+    if (typed == "~" || typed.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        typed = std::string(home ? home : "/") + typed.substr(1);
+    }
+    if (!typed.empty() && typed.front() != '/')
+        typed = JoinPath(directory_, typed);
+    if (typed.empty() || !SetDirectory(typed)) {
+        QApplication::beep();
+        pathEdit->selectAll();
+        return false;
+    }
+    HidePathEdit();
+    return true;
+}
+
+bool FolderChooser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (watched == pathEdit) {
+        // Enter and Esc belong to the field here, not to OK and No.
+        if (enter)
+            EnterTypedPath();
+        else if (key->key() == Qt::Key_Escape)
+            HidePathEdit();
+        else
+            return QDialog::eventFilter(watched, event);
+        return true;
+    }
+    if (watched == folderList) {
+        // Enter goes into the highlighted folder; only on the current one does it mean OK.
+        QListWidgetItem* item = folderList->currentItem();
+        if (enter && item && item->data(PathRole).toByteArray().toStdString() != directory_) {
+            EnterEntry(item);
+            return true;
+        }
+        // As in the desktop's own dialogs, a path starts with typing its first character.
+        if (key->text() == QStringLiteral("/") || key->text() == QStringLiteral("~")) {
+            ShowPathEdit(key->text());
+            pathEdit->end(false); // what follows continues it
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void FolderChooser::ChooseDrive(int index)
 {
     if (index < 0 || index >= static_cast<int>(drives_.size()))
@@ -232,6 +318,7 @@ void FolderChooser::ChooseDrive(int index)
 
 void FolderChooser::ShowModal()
 {
+    HidePathEdit();
     if (!shownBefore_) {
         shownBefore_ = true;
         const QRect area = (parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen())->availableGeometry();
@@ -255,6 +342,9 @@ void FolderChooser::hideEvent(QHideEvent* event)
 
 void FolderChooser::AcceptFolder()
 {
+    // A folder typed and not yet entered is the one meant.
+    if (pathEdit->isVisible() && !EnterTypedPath())
+        return;
     hide();
     switch (purpose) {
     case ForOutputFolder:

@@ -1,6 +1,7 @@
 #pragma once
 // The folder chooser: one dialog for the output folder and for the roots of both folder-tree
 // commands, told which by its purpose.
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -16,6 +18,8 @@ class QPushButton;
 namespace brisvane::app {
 
 class FolderChooser : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(FolderChooser)
+
 public:
     explicit FolderChooser(QWidget* parent);
 
@@ -37,6 +41,9 @@ public:
     QComboBox* driveBox;
     QPushButton* okButton;
     QPushButton* noButton;
+    // Hidden over the label until Ctrl+L, "/" or "~" in the list shows it: a folder typed there and
+    // Enter make it the current folder; Esc hides it again.
+    QLineEdit* pathEdit;
 
     // The list's current folder, a full path without a trailing "/" ("/" itself excepted).
     const std::string& Directory() const { return directory_; }
@@ -50,8 +57,14 @@ public:
     void AcceptFolder();
     // No: the chooser closes, as Esc and the close box do, and nothing else changes.
     void Dismiss();
-    // What a double click on a list entry does.
+    // What a double click on a list entry does, and Enter on one other than the current folder;
+    // Enter on the current folder is OK.
     void EnterEntry(QListWidgetItem* item);
+    // Shows the path field holding `start`, with the focus.
+    void ShowPathEdit(const QString& start);
+    // Enter in the path field: its folder, from the current one where relative, becomes the
+    // current folder and the field goes; false, and the field stays, when it cannot be entered.
+    bool EnterTypedPath();
     // What choosing a drive does: its last folder becomes the current folder.
     void ChooseDrive(int index);
 
@@ -60,9 +73,11 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillList();
+    void HidePathEdit();
     void ShowFolderInLabel();
 
     std::string directory_;

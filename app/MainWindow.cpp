@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QThread>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "Application.h"
@@ -152,6 +153,12 @@ std::string FolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// A walk's question names the folder it will walk, on a line of its own below.
+QString WalkQuestion(const char* question, const std::string& folder)
+{
+    return QString::fromUtf8(question) + QStringLiteral("\n\n") + Shown(folder);
 }
 
 } // namespace
@@ -435,7 +442,7 @@ void MainWindow::RunTreeExtraction()
     Guarded([&] {
         sourcePathField->SetPath(folderChooser->Directory());
         TreeExtraction.ExtensionList = "exe,dll";
-        if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeExtractionQuestion)))
+        if (!services_.boxes.Confirm(this, WalkQuestion(TreeExtractionQuestion, folderChooser->Directory())))
             return;
         // The bar and the preview change with every icon, far more often than a screen shows. They
         // reach it with the window's paints, at most one a frame, the last state always; the
@@ -492,7 +499,7 @@ void MainWindow::RunTreeConversion()
 {
     Guarded([&] {
         sourcePathField->SetPath(folderChooser->Directory());
-        if (!services_.boxes.Confirm(this, QString::fromUtf8(TreeConversionQuestion)))
+        if (!services_.boxes.Confirm(this, WalkQuestion(TreeConversionQuestion, folderChooser->Directory())))
             return;
         TreeConversionHooks hooks;
         hooks.converting = [&](const std::string& currentFile) {
@@ -599,6 +606,16 @@ void MainWindow::HideToNotificationArea()
 void MainWindow::ExitFromTrayMenu()
 {
     Guarded([&] { exitAction->trigger(); });
+}
+
+void MainWindow::ExtractTreeFrom(const std::string& folder)
+{
+    Guarded([&] {
+        // As if chosen in the folder chooser and confirmed with OK.
+        if (!folderChooser->SetDirectory(folder))
+            throw EFOpenError(folder, errno);
+        startTreeExtractionButton->click();
+    });
 }
 
 } // namespace brisvane::app

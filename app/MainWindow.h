@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FramePacer.h"
 #include "bitmaps/BitmapCanvas.h"
@@ -150,9 +151,18 @@ public:
     // Called once the window is closed, also in the middle of a walk, before that walk stops.
     std::function<void()> OnClosing;
 
+    // Takes the files and folders dropped on the window, in the drop's order; while unset, the
+    // window refuses drops.
+    std::function<void(const std::vector<std::string>& paths)> OnDrop;
+    // What a folder dropped on the window starts: the folder-tree extraction from it, after its
+    // question, as though chosen in the folder chooser.
+    void ExtractTreeFrom(const std::string& folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();

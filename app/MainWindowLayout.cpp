@@ -103,6 +103,8 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     CreateStatusBar();
     CreateFolderChooser();
 
+    setAcceptDrops(true); // whether a drop is taken is for OnDrop
+
     // The client area keeps its size; the menu bar sits above it, as on the original's frame.
     clientArea->setMinimumSize(ClientWidth, ClientHeight);
     resize(minimumSizeHint());
@@ -283,6 +285,12 @@ void MainWindow::CreateMenus()
 
     exitAction = mainMenu->addAction(QStringLiteral("退出(&E)"));
     exitAction->setObjectName(QStringLiteral("exitAction"));
+
+    // The desktop's keys beside the Alt accelerators; a menu shows each by its item. Exit's sits on
+    // the item in the menu, where it can be read: on both exit items Qt would take it for neither.
+    extractOneFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    extractMenuExitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // The menu face of a Chinese system, 宋体 12 pixels, which holds Latin and Chinese alike.
     for (QWidget* menu : std::initializer_list<QWidget*>{mainMenu, extractMenu, convertMenu, helpMenu})

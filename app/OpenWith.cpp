@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "MainWindow.h"
+#include "platform/SystemFolders.h"
 
 namespace brisvane::app {
 
@@ -73,6 +74,7 @@ void OpenWithDialogs::OpenWhenShown(MainWindow& window, const std::string& file)
 HandedFiles::HandedFiles(MainWindow& window, OpenWithDialogs& dialogs) : QObject(&window), window_(window), dialogs_(dialogs)
 {
     window.OnIdle = [this] { OpenNextWhenIdle(); };
+    window.OnDrop = [this](const std::vector<std::string>& paths) { AddDropped(paths); };
     new WhenExposed(window, [this] {
         shown_ = true;
         OpenNext();
@@ -92,7 +94,14 @@ void HandedFiles::Add(const std::string& file)
     window_.raise();
     window_.activateWindow();
     if (!file.empty())
-        files_.push_back(file);
+        files_.push_back({file, false});
+    OpenNextWhenIdle();
+}
+
+void HandedFiles::AddDropped(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        files_.push_back({path, platform::IsFolder(path)});
     OpenNextWhenIdle();
 }
 
@@ -118,9 +127,12 @@ void HandedFiles::OpenNext()
 {
     if (!shown_ || window_.Busy() || window_.Closing() || files_.empty())
         return;
-    const std::string file = files_.front();
+    const Handed next = files_.front();
     files_.pop_front();
-    dialogs_.Open(window_, file);
+    if (next.walk)
+        window_.ExtractTreeFrom(next.path);
+    else
+        dialogs_.Open(window_, next.path);
     OpenNextWhenIdle();
 }
 

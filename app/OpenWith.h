@@ -38,20 +38,27 @@ private:
 // each file opened), in the order they come: each is opened as `brisvane FILE` opens its own, once
 // the window is on the screen and no command runs, one command after the other. The window comes
 // forward for each, from the notification area too; an empty name only brings it forward.
+// Files and folders dropped on the window join the same queue: a file is opened the same way, a
+// folder starts the folder-tree extraction from it (ExtractTreeFrom).
 class HandedFiles : public QObject {
 public:
     HandedFiles(MainWindow& window, OpenWithDialogs& dialogs);
     void Add(const std::string& file);
     // What was handed over but never opened, the window having closed first, in the order it came.
     std::vector<std::string> Unopened() const;
+    void AddDropped(const std::vector<std::string>& paths);
 
 private:
     void OpenNextWhenIdle();
     void OpenNext();
 
+    struct Handed {
+        std::string path;
+        bool walk; // a dropped folder
+    };
     MainWindow& window_;
     OpenWithDialogs& dialogs_;
-    std::deque<std::string> files_;
+    std::deque<Handed> files_;
     bool shown_ = false;
     bool scheduled_ = false;
 };

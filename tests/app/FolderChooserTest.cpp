@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <unistd.h>
 
@@ -70,7 +72,9 @@ TEST_F(Chooser, OkHidesThenActsOnTheCurrentFolderByMode)
         if (c.question) {
             ASSERT_EQ(boxes.shown.size(), 1u);
             EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Question);
-            EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.question));
+            // The question names the folder the walk will take.
+            EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.question) + QStringLiteral("\n\n") +
+                                               QString::fromStdString(c.sourceAfter));
         } else {
             EXPECT_TRUE(boxes.shown.empty());
         }
@@ -220,6 +224,120 @@ TEST_F(Chooser, DoubleClickEntersAndASingleClickOnlyHighlights)
     OnChooser([](FolderChooser& dialog) { dialog.okButton->click(); });
     w.ChooseOutputFolder();
     EXPECT_EQ(w.outputFolderField->Path(), "/");
+}
+
+TEST_F(Chooser, EnterEntersTheHighlightedFolderAndThenTakesIt)
+{
+    for (const char* folder : {"system32/beta", "system32/tmp", "system32/tmp/inner"})
+        fs::create_directories(root / folder);
+    MainWindow& w = OpenWindow();
+    const std::string system = fs::canonical(root / "system32").string();
+    struct Case {
+        void (MainWindow::*opener)();
+        const char* question; // answered No
+    } cases[] = {
+        {&MainWindow::ChooseOutputFolder, nullptr},
+        {&MainWindow::ExtractTree, "开始搜索当前目录下.exe/.dll文件吗?"},
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        w.folderChooser->SetDirectory(system);
+        if (c.question)
+            boxes.AnswerNo();
+        bool stayed = false;
+        std::string entered;
+        OnChooser([&](FolderChooser& chooser) {
+            chooser.activateWindow();
+            QApplication::processEvents();
+            chooser.folderList->setFocus();
+            chooser.folderList->keyboardSearch(QString()); // a pause since the last case's typing
+            // The user types the name to highlight it, then presses Enter: it is entered, and the
+            // chooser stays; Enter again on the folder now current is OK.
+            QTest::keyClicks(chooser.folderList, QStringLiteral("tmp"));
+            QTest::keyClick(chooser.folderList, Qt::Key_Return);
+            stayed = chooser.isVisible();
+            entered = chooser.Directory();
+            QTest::keyClick(chooser.folderList, Qt::Key_Return);
+        });
+        (w.*c.opener)();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(entered, system + "/tmp");
+        EXPECT_FALSE(w.folderChooser->isVisible());
+        if (c.question) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.question) + QStringLiteral("\n\n") +
+                                               QString::fromStdString(system + "/tmp"));
+        } else {
+            EXPECT_EQ(w.outputFolderField->Path(), system + "/tmp");
+        }
+    }
+}
+
+TEST_F(Chooser, APathTypedAfterCtrlLOrASlashIsEntered)
+{
+    fs::create_directories(root / "system32/beta");
+    fs::create_directories(root / "elsewhere/deep");
+    MainWindow& w = OpenWindow();
+    const std::string system = fs::canonical(root / "system32").string();
+    const std::string elsewhere = fs::canonical(root / "elsewhere/deep").string();
+    struct Case {
+        const char* name;
+        std::function<void(FolderChooser&)> open; // shows the field
+        QString start;                             // what the field holds when shown
+        std::string typed;                         // replaces it; empty: left as it is
+        std::string after;                         // the current folder afterwards
+        bool fieldStays;
+    } cases[] = {
+        {"Ctrl+L, an absolute path", [](FolderChooser& c) { QTest::keyClick(c.folderList, Qt::Key_L, Qt::ControlModifier); },
+         QString::fromStdString(system), elsewhere, elsewhere, false},
+        {"Ctrl+L, a name below the current folder",
+         [](FolderChooser& c) { QTest::keyClick(c.folderList, Qt::Key_L, Qt::ControlModifier); },
+         QString::fromStdString(system), "beta", system + "/beta", false},
+        {"a slash typed in the list starts the path", [](FolderChooser& c) { QTest::keyClick(c.folderList, Qt::Key_Slash); },
+         QStringLiteral("/"), "", "/", false},
+        {"a folder that is not there: the field stays",
+         [](FolderChooser& c) { QTest::keyClick(c.folderList, Qt::Key_L, Qt::ControlModifier); },
+         QString::fromStdString(system), root / "missing", system, true},
+    };
+    for (const Case& c : cases) {
+        w.folderChooser->SetDirectory(system);
+        bool shown = false, stays = false, open = false;
+        QString start;
+        std::string after;
+        OnChooser([&](FolderChooser& chooser) {
+            chooser.activateWindow();
+            QApplication::processEvents();
+            chooser.folderList->setFocus();
+            EXPECT_FALSE(chooser.pathEdit->isVisible());
+            c.open(chooser);
+            shown = chooser.pathEdit->isVisible() && chooser.pathEdit->hasFocus();
+            start = chooser.pathEdit->text();
+            if (!c.typed.empty()) {
+                chooser.pathEdit->clear();
+                QTest::keyClicks(chooser.pathEdit, QString::fromStdString(c.typed));
+            }
+            QTest::keyClick(chooser.pathEdit, Qt::Key_Return);
+            after = chooser.Directory();
+            stays = chooser.pathEdit->isVisible();
+            open = chooser.isVisible();
+            // Esc hides the field and leaves the chooser open; the next Esc closes it.
+            if (!stays)
+                QTest::keyClick(chooser.folderList, Qt::Key_L, Qt::ControlModifier);
+            EXPECT_TRUE(chooser.pathEdit->hasFocus()) << c.name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(chooser.pathEdit->isVisible()) << c.name;
+            EXPECT_TRUE(chooser.isVisible()) << c.name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        w.ChooseOutputFolder();
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_EQ(start, c.start) << c.name;
+        EXPECT_EQ(after, c.after) << c.name;
+        EXPECT_EQ(stays, c.fieldStays) << c.name;
+        EXPECT_TRUE(open) << c.name << ": Enter in the field is not OK";
+        EXPECT_FALSE(w.folderChooser->isVisible()) << c.name;
+    }
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Chooser, LabelShortensAWidePathWhileOkUsesItWhole)

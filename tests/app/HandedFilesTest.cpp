@@ -60,5 +60,27 @@ TEST_F(Handed, BringTheWindowBackFromTheNotificationArea)
     EXPECT_EQ(w.sourcePathField->Path(), root / "a.dll");
 }
 
+TEST_F(Handed, DroppedFilesOpenAndDroppedFoldersAreWalkedInTheirTurn)
+{
+    WritePeWithIcons(root / "a.dll", {{255, 0, 0}});
+    WritePeWithIcons(root / "b.dll", {{0, 255, 0}});
+    fs::create_directories(root / "tree/sub");
+    WritePeWithIcons(root / "tree/sub/c.exe", {{0, 0, 255}, {9, 9, 9}});
+    MainWindow& w = OpenWindowTakingFiles();
+    const std::string tree = fs::canonical(root / "tree").string();
+    boxes.AnswerAfter([&] { EXPECT_TRUE(fs::exists(root / "prog/icon/a$0.ico")) << "the file before it waits"; }, true);
+    ASSERT_TRUE(w.OnDrop) << "the window refuses drops";
+    w.OnDrop({root / "a.dll", root / "tree", root / "b.dll"});
+    EXPECT_FALSE(fs::exists(root / "prog/icon/a$0.ico")) << "opened inside the drop";
+    for (int pass = 0; pass < 4; ++pass)
+        QApplication::processEvents();
+    for (const char* name : {"a$0.ico", "b$0.ico", "c$0.ico", "c$1.ico"})
+        EXPECT_TRUE(fs::exists(root / (std::string("prog/icon/") + name))) << name;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8("开始搜索当前目录下.exe/.dll文件吗?\n\n") + QString::fromStdString(tree));
+    EXPECT_EQ(w.sourcePathField->Path(), root / "b.dll");
+    EXPECT_TRUE(dialogs.requests.empty());
+}
+
 } // namespace
 } // namespace brisvane::app

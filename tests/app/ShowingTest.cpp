@@ -36,7 +36,7 @@ TEST_F(Showing, SourceFieldShowsTheSystemFolderLowerCasedWhereThatNamesIt)
     for (const Case& c : cases) {
         MainWindow& w = OpenWindow(SystemFolders(c.candidates, root / "prog"));
         EXPECT_EQ(w.sourcePathField->Path(), c.shown);
-        EXPECT_EQ(w.sourcePathField->text().toStdString(), c.shown);
+        EXPECT_EQ(w.sourcePathField->toolTip().toStdString(), c.shown); // the field may cut it
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -31,6 +31,12 @@ using namespace fixtures;
 const char* const ExtractionQuestion = "开始搜索当前目录下.exe/.dll文件吗?";
 const char* const ConversionQuestion = "转换当前目录下.ICO文件为.BMP吗?";
 
+// The question as asked: its words, then the folder the walk will take, on a line of its own.
+QString Question(const char* words, const std::string& folder)
+{
+    return QString::fromUtf8(words) + QStringLiteral("\n\n") + QString::fromStdString(folder);
+}
+
 Bytes SolidIco(Rgb colour)
 {
     IconEntry entry;
@@ -165,7 +171,7 @@ TEST_F(TreeCommands, ExtractionSavesTheIconsOfTheWholeTreeFlatInWalkOrder)
     EXPECT_EQ(w.progressBar->maximum(), 1);
     EXPECT_EQ(w.folderQueue->lines.Lines(), (std::vector<std::string>{fs::canonical(src).string(), fs::canonical(src).string() + "/sub"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(ExtractionQuestion));
+    EXPECT_EQ(boxes.shown[0].text, Question(ExtractionQuestion, fs::canonical(src).string()));
     EXPECT_EQ(boxes.shown[0].title, QString::fromUtf8("确认"));
 
     // The walk repainted the window under the busy cursor and gave the default back.
@@ -266,8 +272,8 @@ TEST_F(TreeCommands, AnsweringNoLeavesTheFolderInTheSourceFieldOnly)
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(ExtractionQuestion));
-    EXPECT_EQ(boxes.shown[1].text, QString::fromUtf8(ConversionQuestion));
+    EXPECT_EQ(boxes.shown[0].text, Question(ExtractionQuestion, fs::canonical(src).string()));
+    EXPECT_EQ(boxes.shown[1].text, Question(ConversionQuestion, fs::canonical(src).string()));
 }
 
 TEST_F(TreeCommands, ConversionTakesNonEmptyIcoFilesAndTheLaterFileWins)
