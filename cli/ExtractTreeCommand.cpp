@@ -91,7 +91,7 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
             extractor.counts = {};
             const auto fileStarted = [&](int) { ++tally.holding; };
             const TreeFileSave save = [&](const FileLocation& file, int count, const std::string& baseName) {
-                return extractor.saves.Save(source, file, count, count, run.OutputFolder(), baseName);
+                return extractor.saves.Save(source, file, count, count, run.OutputFolderFor(currentDir), baseName);
             };
             try {
                 ExtractTreeFile(source, state, currentDir, entry.Name, fileStarted, save, entry.FolderFd());
@@ -142,7 +142,7 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
             std::vector<int> indexes(static_cast<size_t>(count));
             for (int index = 0; index < count; ++index)
                 indexes[static_cast<size_t>(index)] = index;
-            SaveCursors(*cursors, line.animated, indexes, run.OutputFolder(), BaseNameOf(entry.Name), *line.exportAs,
+            SaveCursors(*cursors, line.animated, indexes, run.OutputFolderFor(currentDir), BaseNameOf(entry.Name), *line.exportAs,
                         currentFile, run.Outputs(), tally.counts, [&] { run.ClearProgress(); });
         },
         FileFailures::EndTheCommand,

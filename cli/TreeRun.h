@@ -59,6 +59,9 @@ public:
     // The works that may run at once, after Start.
     size_t Workers() const { return workers_; }
     const std::string& OutputFolder() const { return outputFolder_; }
+    // Where the outputs of the files in `currentDir` go: the output folder, or with
+    // --keep-folders the folder of that relative path below it (made by the saves as needed).
+    std::string OutputFolderFor(const std::string& currentDir) const;
     RunOutputs& Outputs() { return outputs_; }
     SaveCounts& Counts() { return totals_.counts; }
     const FileTally& Totals() const { return totals_; }
