@@ -7,6 +7,7 @@
 #include "CursorCommands.h"
 #include "IconSaves.h"
 #include "TreeRun.h"
+#include "jobs/FileCursors.h"
 #include "jobs/TreeExtraction.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
@@ -77,7 +78,12 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
             ++tally.read;
         } else if (source.Opens(file)) {
             ++tally.read;
-            ++tally.neither;
+            // A cursor file is no icon file, but --cursors and --animated take it.
+            const auto cursors = FileCursors::Open(file);
+            if (cursors && cursors->TakenByContent() && cursors->Kind() != CursorFileKind::Executable)
+                ++tally.cursorFiles;
+            else
+                ++tally.neither;
         } else {
             ReportUnopenable(run, tally, currentDir, entry);
         }
@@ -113,8 +119,13 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
         run.PrintSummary(totals.holding);
         return run.Status();
     }
-    run.PrintSummary(totals.holding, std::to_string(totals.read) + " read by content, " +
-                                         std::to_string(totals.neither) + " not Windows executables or icon files");
+    std::string readCounts = std::to_string(totals.read) + " read by content, " + std::to_string(totals.neither) +
+                             " not Windows executables or icon files";
+    if (totals.cursorFiles > 0)
+        readCounts += ", " + std::to_string(totals.cursorFiles) +
+                      (totals.cursorFiles == 1 ? " cursor file (take it" : " cursor files (take them") +
+                      " with --cursors / --animated)";
+    run.PrintSummary(totals.holding, readCounts);
     return run.Status();
 }
 

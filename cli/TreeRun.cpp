@@ -119,6 +119,7 @@ void TreeRun::Add(const FileTally& tally)
     totals_.holding += tally.holding;
     totals_.read += tally.read;
     totals_.neither += tally.neither;
+    totals_.cursorFiles += tally.cursorFiles;
 }
 
 // One entry of the walk in its place: a file being worked on, or a line of the walk's own.

@@ -29,6 +29,7 @@ struct FileTally {
     long holding = 0; // 1 for a file that held what the command saves
     long read = 0;    // read by content
     long neither = 0; // read by content, and neither a Windows executable nor an icon file
+    long cursorFiles = 0; // read by content, and a cursor or animated cursor file
 };
 
 // The work on one file entry, on any thread: `worker` (below TreeRun::Workers()) is the same for
