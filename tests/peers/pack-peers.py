@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """What pack writes, read by the peers: icotool -l lists the sizes, depths and hotspots; Pillow
 and gdk-pixbuf open every image with the input's pixels (fully transparent ones may differ in
-colour); file(1) names an icon or cursor resource. Exits 77 (skipped) when a peer is missing.
+colour); file(1) names an icon or cursor resource. Packs made to sizes in every kind of order:
+every bitmap entry read by gdk-pixbuf, icotool and Pillow as the same size packed alone, and
+gdk-pixbuf-thumbnailer's picture too where it is installed. Exits 77 (skipped) when a peer is
+missing.
 
 Usage: pack-peers.py BRISVANE_CLI"""
+import itertools
 import os
 import shutil
 import struct
@@ -222,6 +226,8 @@ with tempfile.TemporaryDirectory() as work:
               ("largest first", "256,128,64,48,32,24,16", []),
               ("PNG between", "48,256,16,128", []),
               ("two PNGs", "128,32,256,64,200", ["--png-from", "200"])]
+    orders += [("order " + ",".join(map(str, order)), ",".join(map(str, order)), [])
+               for order in itertools.permutations((16, 48, 256))]
     for what, sizes, more in orders:
         packed = path("order.ico")
         run(cli, "pack", packed, path("large512.png"), "--sizes", sizes, *more)
@@ -252,6 +258,13 @@ with tempfile.TemporaryDirectory() as work:
                     check(f"{what}: icotool's {side} px pixels", visible(got) == want)
             with Image.open(packed) as icon:
                 check(f"{what}: Pillow's {side} px pixels", visible(icon.ico.getimage((side, side))) == want)
+        # gdk-pixbuf's thumbnailer, as file managers run it, draws the largest bitmap.
+        largest = max(side for side, _, _, png in entries if not png)
+        if shutil.which("gdk-pixbuf-thumbnailer"):
+            run("gdk-pixbuf-thumbnailer", "-s", str(largest), packed, path("thumb.png"))
+            run(cli, "pack", path("alone.ico"), path("large512.png"), "--sizes", str(largest))
+            with Image.open(path("thumb.png")) as thumb, Image.open(path("alone.ico")) as single:
+                check(f"{what}: gdk-pixbuf-thumbnailer's picture", visible(thumb) == visible(single))
 
 for failure in failures:
     print(failure)
