@@ -153,8 +153,8 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
             std::vector<int> indexes(static_cast<size_t>(count));
             for (int index = 0; index < count; ++index)
                 indexes[static_cast<size_t>(index)] = index;
-            SaveCursors(*cursors, line.animated, indexes, run.OutputFolderFor(currentDir), BaseNameOf(entry.Name), *line.exportAs,
-                        currentFile, run.Outputs(), tally.counts, [&] { run.ClearProgress(); });
+            SaveCursors(*cursors, line.animated, indexes, run.OutputFolderFor(currentDir), BaseNameOf(entry.Name),
+                        *line.exportAs, currentFile, run.Outputs(), tally.counts, [&] { run.ClearProgress(); });
         },
         FileFailures::EndTheCommand,
         [&](const SearchRec& entry) {

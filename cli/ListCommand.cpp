@@ -162,7 +162,8 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
         subject.Clear();
         const int icons = ReportUnreadable(*input, line, none);
         const int cursors = ReportUnreadable(*input, line, pointers.cursors, "cursor");
-        const int animations = ReportUnreadable(*input, line, pointers.animations, "animation", "not an animated cursor");
+        const int animations =
+            ReportUnreadable(*input, line, pointers.animations, "animation", "not an animated cursor");
         return std::max({icons, cursors, animations});
     }
     std::vector<int> none;

@@ -78,8 +78,12 @@ void RefuseCutShort(const ByteSource& file, const std::string& input)
                           "cut short: its directory of " + std::to_string(count) + " entries takes " +
                               std::to_string(directory) + " bytes, the file has " + std::to_string(size),
                           false);
+    // The entries in one read: a directory may hold 65535 of them.
+    const std::vector<uint8_t> entryBytes =
+        file.Bytes(IconDirectoryHeader::Size, static_cast<size_t>(directory - IconDirectoryHeader::Size));
+    const ByteView entries(entryBytes);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = file.U32(IconDirectoryHeader::Size + IconFileEntry::Size * i + IconFileEntry::ImageOffset);
+        const uint32_t offset = entries.U32(IconFileEntry::Size * i + IconFileEntry::ImageOffset);
         if (offset >= size)
             throw PackRefusal(input,
                               "image " + std::to_string(i + 1) + ": cut short: its data starts at byte " +
