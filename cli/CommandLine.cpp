@@ -318,6 +318,9 @@ CommandLine Collect(const std::vector<Word>& words, const CommandSpec& command)
         case Option::AnyName:
             line.anyName = true;
             break;
+        case Option::KeepFolders:
+            line.keepFolders = true;
+            break;
         case Option::Sizes:
             line.pack.sizes = ParseSizeList(*word.value);
             break;

@@ -27,6 +27,7 @@ struct CommandLine {
 
     bool ChoosesGroups() const { return groups.by != GroupChoice::By::All || groups.language; }
     bool anyName = false;                  // --any-name: every file read by content
+    bool keepFolders = false;              // --keep-folders: outputs in OUT/<the input's folder>
     PackOptions pack;                      // --sizes, --png-from, --hotspot; the type follows OUT
     std::string iconTheme;                 // --icon-theme: the theme's folder; empty when not given
     std::string themeName;                 // --name: the icon's name there; empty: the input's BASE

@@ -39,7 +39,7 @@ int ConvertTree(const CommandLine& line, FailureSubject& subject)
                 run.ClearProgress();
                 ReportFailure(path, message);
             };
-            if (ConvertTreeFile(converter.buffer, converter.state, currentDir, entry, run.OutputFolder(),
+            if (ConvertTreeFile(converter.buffer, converter.state, currentDir, entry, run.OutputFolderFor(currentDir),
                                 LayoutPreviewWidth, LayoutPreviewHeight, hooks) == TreeConversionResult::SaveFailed)
                 ++tally.counts.failed;
         },

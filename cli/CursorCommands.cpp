@@ -160,12 +160,25 @@ int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cu
     return ExitOk;
 }
 
-void ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
-                     JsonListing& listing)
+std::vector<int> ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                                 JsonListing& listing)
 {
-    for (const int index : indexes)
-        listing.Element(animations ? AnimationJson(index, cursors.AnimationAt(index), cursors.Animation(index))
-                                   : CursorGroupJson(index, cursors.Group(index)));
+    std::vector<int> unreadable;
+    for (const int index : indexes) {
+        if (animations) {
+            const auto animation = cursors.Animation(index);
+            // One above the limits is described, its error said in the JSON, and exported.
+            if (!animation)
+                unreadable.push_back(index);
+            listing.Element(AnimationJson(index, cursors.AnimationAt(index), animation));
+        } else {
+            const auto cursor = cursors.Group(index);
+            if (!cursor || cursor->group.refusedCount)
+                unreadable.push_back(index);
+            listing.Element(CursorGroupJson(index, cursor));
+        }
+    }
+    return unreadable;
 }
 
 std::optional<std::vector<uint8_t>> CursorThumbnail(const FileCursors& cursors, bool animations, int index, int size)

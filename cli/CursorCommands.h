@@ -46,9 +46,11 @@ int ExtractCursors(const CommandLine& line, const FileCursors& cursors, bool ani
 int ExtractCursorToStandardOutput(const CommandLine& line, const FileCursors& cursors, bool animations,
                                   const CommandInput& input);
 
-// list --json: the chosen groups or animations into the JSON listing.
-void ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
-                     JsonListing& listing);
+// list --json: the chosen groups or animations into the JSON listing. Gives the indexes of those
+// that could not be read (their JSON says so with nulls: a cursor group with no readable image,
+// an animation that is no animated cursor), for the exit status.
+std::vector<int> ListCursorsJson(const FileCursors& cursors, bool animations, const std::vector<int>& indexes,
+                                 JsonListing& listing);
 
 // A cursor file's thumbnail, or an animated cursor file's first shown frame's; nothing when the
 // image does not decode.

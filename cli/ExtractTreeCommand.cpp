@@ -7,6 +7,7 @@
 #include "CursorCommands.h"
 #include "IconSaves.h"
 #include "TreeRun.h"
+#include "jobs/FileCursors.h"
 #include "jobs/TreeExtraction.h"
 #include "support/Errors.h"
 #include "support/OutputNames.h"
@@ -83,7 +84,12 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
             ++tally.read;
         } else if (source.Opens(file)) {
             ++tally.read;
-            ++tally.neither;
+            // A cursor file is no icon file, but --cursors and --animated take it.
+            const auto cursors = FileCursors::Open(file);
+            if (cursors && cursors->TakenByContent() && cursors->Kind() != CursorFileKind::Executable)
+                ++tally.cursorFiles;
+            else
+                ++tally.neither;
         } else {
             ReportUnopenable(run, tally, currentDir, entry);
         }
@@ -97,7 +103,7 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
             extractor.counts = {};
             const auto fileStarted = [&](int) { ++tally.holding; };
             const TreeFileSave save = [&](const FileLocation& file, int count, const std::string& baseName) {
-                return extractor.saves.Save(source, file, count, count, run.OutputFolder(), baseName);
+                return extractor.saves.Save(source, file, count, count, run.OutputFolderFor(currentDir), baseName);
             };
             try {
                 ExtractTreeFile(source, state, currentDir, entry.Name, fileStarted, save, entry.FolderFd());
@@ -119,8 +125,13 @@ int ExtractTree(const CommandLine& line, FailureSubject& subject)
         run.PrintSummary(totals.holding);
         return run.Status();
     }
-    run.PrintSummary(totals.holding, std::to_string(totals.read) + " read by content, " +
-                                         std::to_string(totals.neither) + " not Windows executables or icon files");
+    std::string readCounts = std::to_string(totals.read) + " read by content, " + std::to_string(totals.neither) +
+                             " not Windows executables or icon files";
+    if (totals.cursorFiles > 0)
+        readCounts += ", " + std::to_string(totals.cursorFiles) +
+                      (totals.cursorFiles == 1 ? " cursor file (take it" : " cursor files (take them") +
+                      " with --cursors / --animated)";
+    run.PrintSummary(totals.holding, readCounts);
     return run.Status();
 }
 
@@ -148,8 +159,8 @@ int ExtractCursorTree(const CommandLine& line, FailureSubject& subject)
             std::vector<int> indexes(static_cast<size_t>(count));
             for (int index = 0; index < count; ++index)
                 indexes[static_cast<size_t>(index)] = index;
-            SaveCursors(*cursors, line.animated, indexes, run.OutputFolder(), BaseNameOf(entry.Name), *line.exportAs,
-                        currentFile, run.Outputs(), tally.counts, [&] { run.ClearProgress(); });
+            SaveCursors(*cursors, line.animated, indexes, run.OutputFolderFor(currentDir), BaseNameOf(entry.Name),
+                        *line.exportAs, currentFile, run.Outputs(), tally.counts, [&] { run.ClearProgress(); });
         },
         FileFailures::EndTheCommand,
         [&](const SearchRec& entry) {

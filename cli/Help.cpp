@@ -38,23 +38,29 @@ const Section Commands{nullptr, {
     "                         names them, the summary counts them): to keep both, give\n"
     "                         each its own -o, one extract each\n"},
     {Takes(Command::ExtractTree),
-    "  extract-tree DIR [-o DIR] [-v] [--any-name]\n"
+    "  extract-tree DIR [-o DIR] [-v] [--any-name] [--keep-folders]\n"
     "                         extract every .exe and .dll below DIR (breadth first, no\n"
     "                         links below DIR followed, the output folder left out) into\n"
     "                         the one output folder, flat; with --any-name every file,\n"
-    "                         read by its content\n"},
+    "                         read by its content; with --keep-folders each file's into\n"
+    "                         the output folder's copy of its folder (DIR/a/b.exe into\n"
+    "                         OUT/a/), folders made as needed: files of one name in\n"
+    "                         different folders no longer replace each other\n"},
     {Takes(Command::Convert),
     "  convert ICO [-o OUT]   render an icon file as a 32 x 32, 8-bit .bmp (2102 bytes);\n"
     "                         OUT defaults to the icon's name up to its first \".\" + \"bmp\"\n"
     "                         (a.b.ico gives a.bmp) in the current folder, or in OUT when\n"
     "                         OUT is a folder\n"},
     {Takes(Command::ConvertTree),
-    "  convert-tree DIR [-o DIR] [-v] [--keep-going]\n"
+    "  convert-tree DIR [-o DIR] [-v] [--keep-going] [--keep-folders]\n"
     "                         convert every .ico below DIR into the one output folder; stops\n"
-    "                         at the first icon that cannot be read unless --keep-going\n"},
+    "                         at the first icon that cannot be read unless --keep-going;\n"
+    "                         --keep-folders as for extract-tree\n"},
     {Takes(Command::List),
     "  list FILE... [-v]      print the number of icons, then one line per icon:\n"
-    "                         index, width, height, bit depth, png or bmp (or none)\n"},
+    "                         index, width, height, bit depth, png or bmp (or none)\n"
+    "                         (a group that is none exits 1, with --json too, whose\n"
+    "                         listing stays whole, the group's images null)\n"},
 }};
 
 const Section Inputs{"Inputs:\n", {
@@ -107,9 +113,13 @@ const Section Exports{"Full-quality exports:\n", {
     "  extract FILE --icon-theme DIR [--name NAME] [--group GROUP]\n"
     "                         install one group (the first) into a freedesktop icon theme\n"
     "                         as DIR/WxW/apps/NAME.png (NAME defaults to BASE): one PNG for\n"
-    "                         each square size, its deepest image; folders made as needed\n"
+    "                         each square size the hicolor theme lists (16, 22, 24, 32, 36,\n"
+    "                         48, 64, 72, 96, 128, 192, 256; -v names the others), its\n"
+    "                         deepest image; folders made as needed\n"
     "  extract prog.exe --icon-theme ~/.local/share/icons/hicolor --name prog\n"
-    "                         give a launcher's prog.desktop (Icon=prog) the program's icon\n"},
+    "                         give a launcher's prog.desktop (Icon=prog) the program's icon\n"
+    "                         (no cache needed there; a folder of your own is a theme only\n"
+    "                         with an index.theme: see man brisvane-cli)\n"},
     {Takes(Command::List),
     "  list FILE --json       describe every group as JSON: name, language, images,\n"
     "                         and every language with its own images\n"},
@@ -163,7 +173,8 @@ const Section Packing{"Icons and cursors from pictures:\n", {
     "                         order, their entries from the images' own headers; at most\n"
     "                         256 images and 256 MiB of pixels decoded, checked from the\n"
     "                         headers first; 256 on a side (or N with --png-from) as\n"
-    "                         PNG, smaller as 32-bit bitmaps with a mask from alpha;\n"
+    "                         PNG, smaller as 32-bit bitmaps with a mask from alpha (the\n"
+    "                         PNG data first, as gdk-pixbuf needs; entries in order);\n"
     "                         --sizes makes each size from the largest image (the only\n"
     "                         one decoded) by area averaging, never enlarging; --hotspot\n"
     "                         X,Y is a point of the largest image, scaled with it (2,2\n"

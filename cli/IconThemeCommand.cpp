@@ -45,6 +45,7 @@ int ExtractIconTheme(const CommandLine& line, FailureSubject& subject)
     subject.Clear();
     RunOutputs outputs(line.verbose);
     long failed = 0, undecodable = 0;
+    std::string unlisted; // "20 x 20, 40 x 40"
     ThemeHooks hooks;
     hooks.saves.saved = [&](const std::string& path) { outputs.Saved(path, file); };
     hooks.saves.failed = [&](const std::string& path, const std::string& message) {
@@ -60,10 +61,19 @@ int ExtractIconTheme(const CommandLine& line, FailureSubject& subject)
         ++undecodable;
         ReportIcon(file, index, std::to_string(side) + " x " + std::to_string(side) + ": no image that decodes");
     };
+    hooks.unlisted = [&](int side) {
+        const std::string size = std::to_string(side) + " x " + std::to_string(side);
+        unlisted += (unlisted.empty() ? "" : ", ") + size;
+        if (line.verbose)
+            std::cout << Printable(file) << ": icon " << index << ": " << size
+                      << " left out: hicolor's index.theme lists no " << side << 'x' << side << "/apps\n";
+    };
     const std::string name = line.themeName.empty() ? input->BaseName() : line.themeName;
     const IconSaveTally tally = ExportIconTheme(*group, line.iconTheme, name, hooks, IdentityOf(location));
     if (tally.written == 0 && failed == 0 && undecodable == 0) {
-        ReportIcon(file, index, "no square image: nothing for an icon theme");
+        ReportIcon(file, index, unlisted.empty() ? "no square image: nothing for an icon theme"
+                                                 : "no size hicolor lists (" + unlisted +
+                                                       "): nothing for an icon theme");
         return ExitFailed;
     }
     std::cout << Printable(file) << ": icon " << index << ", " << tally.written

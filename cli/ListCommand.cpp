@@ -52,9 +52,10 @@ std::string ListIcons(IconSource& source, const std::string& file, const std::op
     return out;
 }
 
-// Every group, or the chosen ones, each with all its languages, into the JSON listing.
+// Every group, or the chosen ones, each with all its languages, into the JSON listing. Those the
+// plain listing shows as "none" (no image it can describe) are collected in `none`.
 void ListGroups(IconSource& source, const std::string& file, const std::optional<std::vector<int>>& chosen,
-                std::optional<uint16_t> language, JsonListing& listing)
+                std::optional<uint16_t> language, JsonListing& listing, std::vector<int>& none)
 {
     const FileLocation location = FileLocation::Path(file);
     for (const int index : IndexesOf(source.Count(file), chosen)) {
@@ -62,7 +63,24 @@ void ListGroups(IconSource& source, const std::string& file, const std::optional
         for (const uint16_t stored : source.Languages(location, index))
             languages.emplace_back(stored, source.GroupIn(location, index, stored));
         listing.Element(GroupJson(index, source.Group(location, index, language), languages));
+        if (!(language ? source.DescribeIn(location, index, *language) : source.Describe(file, index)))
+            none.push_back(index);
     }
+}
+
+// Each icon (or cursor group, or animation) counted but not readable fails as it fails the plain
+// listing and extract: after the listing, which shows it, on stderr.
+int ReportUnreadable(const CommandInput& input, const CommandLine& line, const std::vector<int>& indexes,
+                     const char* kind = "icon", const char* what = "no readable image")
+{
+    if (indexes.empty())
+        return ExitOk;
+    std::cout.flush();
+    IconLines lines(input.Name(), line.verbose, {}, kind);
+    for (const int index : indexes)
+        lines.Icon(index, what);
+    lines.End();
+    return ExitFailed;
 }
 
 // Each line of `listing` after "NAME: ", as grep names the file of a line among several.
@@ -81,15 +99,22 @@ std::string Prefixed(const std::string& listing, const std::string& name)
 
 // An executable's cursor groups, then its animated cursors and icons, after its icon groups in
 // one array: each has a "type", and the icon groups keep their places and indexes.
-void ListPointers(const std::string& path, JsonListing& listing)
+struct PointersUnread {
+    std::vector<int> cursors, animations;
+};
+
+PointersUnread ListPointers(const std::string& path, JsonListing& listing)
 {
+    PointersUnread unread;
     const auto cursors = FileCursors::Open(FileLocation::Path(path));
     if (!cursors)
-        return;
+        return unread;
     for (const bool animations : {false, true}) {
         const int count = animations ? cursors->AnimationCount() : cursors->GroupCount();
-        ListCursorsJson(*cursors, animations, IndexesOf(count, std::nullopt), listing);
+        (animations ? unread.animations : unread.cursors) =
+            ListCursorsJson(*cursors, animations, IndexesOf(count, std::nullopt), listing);
     }
+    return unread;
 }
 
 int ListOne(const CommandLine& line, FailureSubject& subject, const std::string& word)
@@ -110,10 +135,11 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
         if (!chosen)
             return ExitFailed;
         JsonListing listing(std::cout);
-        ListCursorsJson(*cursors, animations, *chosen, listing);
+        const std::vector<int> unreadable = ListCursorsJson(*cursors, animations, *chosen, listing);
         listing.End();
         subject.Clear();
-        return ExitOk;
+        return ReportUnreadable(*input, line, unreadable, animations ? "animation" : "cursor",
+                                animations ? "not an animated cursor" : "no readable image");
     }
     if (refused)
         return *refused;
@@ -125,28 +151,26 @@ int ListOne(const CommandLine& line, FailureSubject& subject, const std::string&
         return ExitFailed;
     if (line.json) {
         JsonListing listing(std::cout); // of one file only
-        ListGroups(source, file, chosen, line.groups.language, listing);
+        std::vector<int> none;
+        ListGroups(source, file, chosen, line.groups.language, listing, none);
         // A choice is of icon groups; --cursors and --animated list the pointers alone.
         const FileKind kind = source.Kind(FileLocation::Path(file));
+        PointersUnread pointers;
         if (!line.ChoosesGroups() && (kind == FileKind::Pe || kind == FileKind::Ne))
-            ListPointers(file, listing);
+            pointers = ListPointers(file, listing);
         listing.End();
         subject.Clear();
-        return ExitOk;
+        const int icons = ReportUnreadable(*input, line, none);
+        const int cursors = ReportUnreadable(*input, line, pointers.cursors, "cursor");
+        const int animations =
+            ReportUnreadable(*input, line, pointers.animations, "animation", "not an animated cursor");
+        return std::max({icons, cursors, animations});
     }
     std::vector<int> none;
     const std::string listing = ListIcons(source, file, chosen, line.groups.language, none);
     subject.Clear();
     std::cout << (line.operands.size() > 1 ? Prefixed(listing, input->Name()) : listing);
-    if (none.empty())
-        return ExitOk;
-    // An icon counted but not readable fails as it fails extract, after the listing that shows it.
-    std::cout.flush();
-    IconLines lines(input->Name(), line.verbose, {});
-    for (const int index : none)
-        lines.Icon(index, "no readable image");
-    lines.End();
-    return ExitFailed;
+    return ReportUnreadable(*input, line, none);
 }
 
 } // namespace

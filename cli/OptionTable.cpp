@@ -142,6 +142,7 @@ const std::vector<OptionSpec>& OptionTable()
         Row(O::ThumbnailSize, "-s", "--size", Takes(Command::Thumbnail))
             .CountValue("size", 65535, "the thumbnail size is a whole number from 1 to "),
         Row(O::AnyName, nullptr, "--any-name", Takes(Command::ExtractTree)),
+        Row(O::KeepFolders, nullptr, "--keep-folders", Takes(Command::ExtractTree, Command::ConvertTree)),
         Row(O::Sizes, nullptr, "--sizes", Takes(Command::Pack)).TextValue("size list", SizeListProblem),
         Row(O::PngFrom, nullptr, "--png-from", Takes(Command::Pack))
             .CountValue("side", MaxIconSide, "--png-from takes a side from 1 to "),

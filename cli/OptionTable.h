@@ -34,7 +34,7 @@ struct CommandSpec {
     bool several = false; // takes one or more of its last operand
 };
 
-enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Cursors, Animated, Group, Language, ThumbnailSize, AnyName, AllImages, IconTheme, ThemeName, Sizes, PngFrom, Hotspot, EndOfOptions, Help, Version };
+enum class Option { Output, Verbose, KeepGoing, Original, Png, Side, Json, Cursors, Animated, Group, Language, ThumbnailSize, AnyName, KeepFolders, AllImages, IconTheme, ThemeName, Sizes, PngFrom, Hotspot, EndOfOptions, Help, Version };
 
 enum class Value {
     None,

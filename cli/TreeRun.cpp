@@ -14,6 +14,7 @@
 #include "TreeWorkers.h"
 #include "support/DeferredEffects.h"
 #include "support/Errors.h"
+#include "support/MakeFolders.h"
 #include "support/OutputNames.h"
 #include "support/PrintableText.h"
 
@@ -89,6 +90,16 @@ std::optional<int> TreeRun::Start()
     return std::nullopt;
 }
 
+std::string TreeRun::OutputFolderFor(const std::string& currentDir) const
+{
+    if (!line_.keepFolders || currentDir.size() <= root_.size())
+        return outputFolder_;
+    // The walk names every folder below the root as the root, one "/" unless the root ends in
+    // one ("/"), and the path below.
+    const size_t below = root_.back() == '/' ? root_.size() : root_.size() + 1;
+    return JoinPath(outputFolder_, currentDir.substr(below));
+}
+
 void TreeRun::ClearProgress()
 {
     MakeEffect([this] { progress_.Clear(); });
@@ -108,6 +119,7 @@ void TreeRun::Add(const FileTally& tally)
     totals_.holding += tally.holding;
     totals_.read += tally.read;
     totals_.neither += tally.neither;
+    totals_.cursorFiles += tally.cursorFiles;
 }
 
 // One entry of the walk in its place: a file being worked on, or a line of the walk's own.
@@ -265,8 +277,16 @@ private:
     TreeWorkers workers_;
 };
 
-void TreeRun::Walk(const FileWork& work, FileFailures failures, const FileWanted& wanted)
+void TreeRun::Walk(const FileWork& givenWork, FileFailures failures, const FileWanted& wanted)
 {
+    // With --keep-folders each save makes the folders below the output folder it needs, in
+    // walk order, as a save: a folder that cannot be made is that save's failure.
+    const FileWork keepingFolders = [this, &givenWork](size_t worker, const std::string& currentDir,
+                                                       const SearchRec& entry, FileTally& tally) {
+        const SavesMakeFoldersBelow folders(outputFolder_);
+        givenWork(worker, currentDir, entry, tally);
+    };
+    const FileWork& work = line_.keepFolders ? keepingFolders : givenWork;
     std::optional<Ahead> ahead;
     // Works ahead each hold their folder's descriptor, and keep their outputs: under limits that
     // leave too little of either, the walk works alone, as with one worker.
@@ -280,6 +300,15 @@ void TreeRun::Walk(const FileWork& work, FileFailures failures, const FileWanted
                          : leftOut_ && leftOut_ == IdentityOf(root_) ? leftOut_
                                                                      : std::nullopt;
     bool inWritten = false;
+    std::optional<std::string> writtenPath; // the written folder as the walk names it
+    // With --keep-folders the run writes into every folder below it too.
+    const auto belowWritten = [&](const std::string& folder) {
+        if (!line_.keepFolders || !writtenPath)
+            return false;
+        const std::string& top = *writtenPath;
+        return folder.size() > top.size() && folder.compare(0, top.size(), top) == 0 &&
+               (top.back() == '/' || folder[top.size()] == '/');
+    };
     auto line = [&](std::function<void()> walkLine) {
         if (ahead)
             ahead->Line(std::move(walkLine));
@@ -293,6 +322,9 @@ void TreeRun::Walk(const FileWork& work, FileFailures failures, const FileWanted
         ahead->EnteringFolder();
         inWritten = written && (outputFolderInWalk_ == OutputFolderInWalk::Walked ? IdentityOf(folder) == written
                                                                                    : folder == root_);
+        if (inWritten && !writtenPath)
+            writtenPath = folder;
+        inWritten = inWritten || belowWritten(folder);
         if (inWritten)
             ahead->Drain();
     };

@@ -29,6 +29,7 @@ struct FileTally {
     long holding = 0; // 1 for a file that held what the command saves
     long read = 0;    // read by content
     long neither = 0; // read by content, and neither a Windows executable nor an icon file
+    long cursorFiles = 0; // read by content, and a cursor or animated cursor file
 };
 
 // The work on one file entry, on any thread: `worker` (below TreeRun::Workers()) is the same for
@@ -59,6 +60,9 @@ public:
     // The works that may run at once, after Start.
     size_t Workers() const { return workers_; }
     const std::string& OutputFolder() const { return outputFolder_; }
+    // Where the outputs of the files in `currentDir` go: the output folder, or with
+    // --keep-folders the folder of that relative path below it (made by the saves as needed).
+    std::string OutputFolderFor(const std::string& currentDir) const;
     RunOutputs& Outputs() { return outputs_; }
     SaveCounts& Counts() { return totals_.counts; }
     const FileTally& Totals() const { return totals_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PngDecoder.h"
 #include "support/Errors.h"
 #include "support/LittleEndian.h"
 
@@ -76,6 +77,12 @@ uint32_t IconDirectoryFile::AddBlock(const std::vector<uint8_t>& block)
     return offset;
 }
 
+void IconDirectoryFile::PadToFirstOffset()
+{
+    while ((bytes_.size() & FirstOffsetBits) != FirstOffsetBits)
+        bytes_.push_back(0);
+}
+
 void IconDirectoryFile::SetEntry(size_t index, const std::array<uint8_t, 8>& head, uint32_t size, uint32_t offset)
 {
     const size_t entry = IconDirectoryHeader::Size + IconFileEntry::Size * index;
@@ -93,9 +100,18 @@ std::vector<uint8_t> AssembleIconDirectoryFile(DirectoryFileType type, const std
         total += image.block.size();
     if (total > UINT32_MAX)
         throw EOutOfMemory();
-    IconDirectoryFile file(type, images.size(), total);
-    for (size_t i = 0; i < images.size(); ++i)
-        file.SetEntry(i, images[i].entry, static_cast<uint32_t>(images[i].block.size()), file.AddBlock(images[i].block));
+    IconDirectoryFile file(type, images.size(), total + FirstOffsetPadding);
+    // The PNG blocks first: gdk-pixbuf 2.42 draws noise for a bitmap image whose data a PNG
+    // image's data follows (icotool's and ImageMagick's files of that layout alike).
+    for (const bool png : {true, false})
+        for (size_t i = 0; i < images.size(); ++i) {
+            if (IsPng(ByteView(images[i].block)) != png)
+                continue;
+            if (i == 0 && !png)
+                file.PadToFirstOffset();
+            file.SetEntry(i, images[i].entry, static_cast<uint32_t>(images[i].block.size()),
+                          file.AddBlock(images[i].block));
+        }
     return file.Take();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Icon and cursor files of many images, put together from pictures and from image blocks taken
-// as stored: the directory with one 16-byte entry an image, then the blocks in entry order.
+// as stored: the directory with one 16-byte entry an image, then the blocks, the PNG ones first.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,9 @@ enum class DirectoryFileType : uint16_t { Icon = IconDirectoryHeader::IconType, 
 constexpr size_t MaxIconFileImages = 256;
 // Icon entries state sides in one byte, 256 as 0: nothing larger fits.
 constexpr int MaxIconSide = 256;
+// What file(1) asks of the first entry's offset, and the most padding that gets there.
+constexpr size_t FirstOffsetBits = 6;
+constexpr size_t FirstOffsetPadding = 6;
 
 struct IconFileImage {
     // The entry's first 8 bytes: width, height, colour count, reserved, then planes and bit count
@@ -43,6 +46,10 @@ public:
     IconDirectoryFile(DirectoryFileType type, size_t count, uint64_t total);
     // Appends a block after everything so far: its offset from the start of the file.
     uint32_t AddBlock(const std::vector<uint8_t>& block);
+    // Zero bytes (FirstOffsetPadding at most) up to the next offset whose FirstOffsetBits are
+    // set: file(1) takes a file for an icon only when its first entry's offset has them, as
+    // 6 + 16 n, the start of the data, has.
+    void PadToFirstOffset();
     // Entry `index`: its first 8 bytes, then the size and offset of the block it names.
     void SetEntry(size_t index, const std::array<uint8_t, 8>& head, uint32_t size, uint32_t offset);
     std::vector<uint8_t> Take() { return std::move(bytes_); }
@@ -52,7 +59,8 @@ private:
 };
 
 // The whole file: header of `type`, the entries (each block's size and offset filled in), the
-// blocks. At most MaxIconFileImages images, at least one.
+// blocks: the PNG ones, then the others, each in entry order; when the first entry's block is
+// not a PNG but follows some, padding before it (PadToFirstOffset). At most MaxIconFileImages images, at least one.
 std::vector<uint8_t> AssembleIconDirectoryFile(DirectoryFileType type, const std::vector<IconFileImage>& images);
 
 } // namespace brisvane

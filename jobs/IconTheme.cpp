@@ -21,6 +21,12 @@ std::vector<std::optional<IconBlockInfo>> Describe(const IconGroup& group)
 
 } // namespace
 
+const std::vector<int>& HicolorAppSides()
+{
+    static const std::vector<int> sides{16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512};
+    return sides;
+}
+
 std::string ThemeFileName(const std::string& themeFolder, int side, const std::string& name)
 {
     const std::string size = std::to_string(side);
@@ -49,7 +55,13 @@ IconSaveTally ExportIconTheme(const IconGroup& group, const std::string& themeFo
         if (images[place] && images[place]->width != images[place]->height && hooks.notSquare)
             hooks.notSquare(place, *images[place]);
     uint64_t spent = 0;
+    const std::vector<int>& listed = HicolorAppSides();
     for (const int side : ThemeSides(group)) {
+        if (!std::binary_search(listed.begin(), listed.end(), side)) {
+            if (hooks.unlisted)
+                hooks.unlisted(side);
+            continue;
+        }
         PictureRule rule;
         rule.choose = [side](const ImageDescriptions& candidates) { return ChooseThemeImage(candidates, side); };
         rule.atOwnSize = [](const IconBlockInfo&) { return true; };

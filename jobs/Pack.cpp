@@ -130,7 +130,7 @@ RgbaImage DecodePngFile(const PackImage& image)
             std::copy_n(rgba, 4 * static_cast<size_t>(picture.width), picture.Pixel(0, y++));
         });
     if (!decoded)
-        throw PackRefusal(image.input, "PNG that does not decode", false);
+        throw PackRefusal(image.input, PngFailure(image.png), false);
     return picture;
 }
 

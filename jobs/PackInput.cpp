@@ -36,7 +36,7 @@ PackImage ReadPng(const ByteSource& file, const std::string& input)
                                       ", above the " + std::to_string(MaxPngSide) + " on a side that is read",
                                   false);
         }
-        throw PackRefusal(input, "PNG that does not decode", false);
+        throw PackRefusal(input, PngFailure(image.png), false);
     }
     image.width = size->width;
     image.height = size->height;
@@ -62,8 +62,39 @@ uint64_t StoredExtent(const PackImage& image)
     return layout->End();
 }
 
+// A directory the file cuts short, or an entry whose image starts past the end: the file was cut
+// off (a download broken off), which the refusal says in numbers rather than "Stream read error".
+void RefuseCutShort(const ByteSource& file, const std::string& input)
+{
+    const uint16_t type = file.U16(IconDirectoryHeader::Type);
+    if (file.U16(IconDirectoryHeader::Reserved) != 0 ||
+        (type != IconDirectoryHeader::IconType && type != IconDirectoryHeader::CursorType))
+        return; // no directory at all: said as such below
+    const uint64_t size = file.Size();
+    const uint32_t count = file.U16(IconDirectoryHeader::Count);
+    const uint64_t directory = IconDirectoryHeader::Size + IconFileEntry::Size * count;
+    if (size < directory)
+        throw PackRefusal(input,
+                          "cut short: its directory of " + std::to_string(count) + " entries takes " +
+                              std::to_string(directory) + " bytes, the file has " + std::to_string(size),
+                          false);
+    // The entries in one read: a directory may hold 65535 of them.
+    const std::vector<uint8_t> entryBytes =
+        file.Bytes(IconDirectoryHeader::Size, static_cast<size_t>(directory - IconDirectoryHeader::Size));
+    const ByteView entries(entryBytes);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = entries.U32(IconFileEntry::Size * i + IconFileEntry::ImageOffset);
+        if (offset >= size)
+            throw PackRefusal(input,
+                              "image " + std::to_string(i + 1) + ": cut short: its data starts at byte " +
+                                  std::to_string(offset) + ", the file has " + std::to_string(size),
+                              false);
+    }
+}
+
 std::vector<PackImage> ReadIconImages(const std::shared_ptr<const ByteSource>& file, const std::string& input)
 {
+    RefuseCutShort(*file, input);
     const auto cursor = ReadIconOrCursorFile(file);
     if (!cursor)
         throw PackRefusal(input, "not a PNG, icon or cursor file", false);
@@ -91,6 +122,15 @@ std::vector<PackImage> ReadIconImages(const std::shared_ptr<const ByteSource>& f
 }
 
 } // namespace
+
+std::string PngFailure(const std::vector<uint8_t>& png)
+{
+    // The last 12 bytes of a whole PNG: IEND's length (0), type and CRC.
+    static const uint8_t End[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (png.size() < sizeof End || !std::equal(std::begin(End), std::end(End), png.end() - sizeof End))
+        return "PNG cut short: its " + std::to_string(png.size()) + " bytes end before its IEND chunk";
+    return "PNG that does not decode";
+}
 
 PackRefusal ImageRefusal(const PackImage& image, const std::string& why, bool usage)
 {

@@ -47,13 +47,17 @@ struct PackImage {
 // A refusal about one image, `why` led by "image 2: " for an icon or cursor file's.
 PackRefusal ImageRefusal(const PackImage& image, const std::string& why, bool usage);
 
+// Why a PNG file's picture does not decode, as refusals say it: "PNG cut short: ..." when its bytes
+// end before its IEND chunk (a download or copy broken off), else "PNG that does not decode".
+std::string PngFailure(const std::vector<uint8_t>& png);
+
 // The largest PNG file read: far above any picture a side of MaxPngSide needs.
 constexpr uint64_t MaxPackPngBytes = uint64_t{64} << 20;
 
 // The images of `file`, named `input` in refusals: a PNG file (any colour type and depth), or
 // every image of an icon or cursor file, in entry order. Throws PackRefusal for anything else, a
-// PNG whose header does not read, an image no reader takes or whose bitmap the file cuts short;
-// EReadError for a directory cut short.
+// PNG whose header does not read, a directory or an image the file cuts short (each saying what
+// was short), an image no reader takes.
 std::vector<PackImage> ReadPackInput(const std::shared_ptr<const ByteSource>& file, const std::string& input);
 
 } // namespace brisvane

@@ -13,6 +13,7 @@
 
 #include "DeferredEffects.h"
 #include "Errors.h"
+#include "MakeFolders.h"
 #include "OutputNames.h"
 #include "TerminatingSignals.h"
 
@@ -119,8 +120,10 @@ WholeFileWriter::WholeFileWriter(const std::string& path, TemporaryFileChoice ch
 {
     if (EffectsDeferred()) {
         deferred_ = true;
+        foldersBelow_ = FoldersMadeBelow();
         return;
     }
+    MakeFoldersOfSave(path);
     const Target resolved = ResolveLinks(path);
     target_ = resolved.path;
     const struct stat& existing = resolved.info;
@@ -299,7 +302,8 @@ void WholeFileWriter::Commit()
 {
     if (deferred_) {
         deferred_ = false;
-        MakeEffect([path = path_, choice = choice_, bytes = std::move(deferredBytes_)] {
+        MakeEffect([path = path_, choice = choice_, bytes = std::move(deferredBytes_), below = foldersBelow_] {
+            const SavesMakeFoldersBelow folders(below);
             WholeFileWriter file(path, choice);
             file.Write(bytes.data(), bytes.size());
             file.Commit();

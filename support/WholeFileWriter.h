@@ -6,6 +6,7 @@
 // file, never touches an earlier file of that name, and an interrupt or termination signal never
 // leaves a temporary behind (SIGKILL between link and rename can).
 // While effects are deferred (DeferredEffects.h) the bytes are kept and the save is one effect.
+// Under SavesMakeFoldersBelow (MakeFolders.h) the target's missing folders are made first.
 // Where no temporary can be made but the target may be written, it is overwritten in place once
 // its new length is reserved, the terminating signals held until it is done; then only an I/O
 // error part-way (or SIGKILL) can leave it part written.
@@ -63,6 +64,7 @@ private:
     bool signalsBlocked_ = false;
     bool deferred_ = false;
     std::vector<uint8_t> deferredBytes_;
+    std::string foldersBelow_; // where the deferred save makes its folders (MakeFolders.h)
     sigset_t previousMask_{};
 };
 

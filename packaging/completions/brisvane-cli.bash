@@ -55,9 +55,9 @@ _brisvane_cli()
             local options
             case $command in
                 extract) options='-o --output -v --verbose --original --png --size --all-images --icon-theme --name --cursors --animated --group --lang' ;;
-                extract-tree) options='-o --output -v --verbose --original --png --size --all-images --cursors --animated --any-name' ;;
+                extract-tree) options='-o --output -v --verbose --original --png --size --all-images --cursors --animated --any-name --keep-folders' ;;
                 convert) options='-o --output' ;;
-                convert-tree) options='-o --output -v --verbose --keep-going' ;;
+                convert-tree) options='-o --output -v --verbose --keep-going --keep-folders' ;;
                 list) options='-v --verbose --json --cursors --animated --group --lang' ;;
                 thumbnail) options='-s --size -v --verbose --group --lang' ;;
                 pack) options='-v --verbose --sizes --png-from --hotspot' ;;

@@ -28,6 +28,7 @@ complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree co
 complete -c brisvane-cli -n '__fish_seen_subcommand_from list thumbnail' -s v -l verbose -d 'report every group of a file'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from pack' -s v -l verbose -d 'list each entry made and its hotspot'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from convert-tree' -l keep-going -d 'go on past an icon that cannot be read'
+complete -c brisvane-cli -n '__fish_seen_subcommand_from extract-tree convert-tree' -l keep-folders -d 'keep the input folders below the output folder'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l original -d 'save each icon group whole'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l png -d 'save each group as a PNG'
 complete -c brisvane-cli -n '__fish_seen_subcommand_from extract extract-tree' -l size -x -d 'the side of the PNG, 1 to 1024'

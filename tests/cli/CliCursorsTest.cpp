@@ -240,7 +240,8 @@ TEST(CliCursors, ListJsonDescribesCursorsAndAnimations)
 }
 
 // An animated resource that is no animated cursor file is still named, and in its language, as
-// the resource directory gives both; what it holds is null.
+// the resource directory gives both; what it holds is null, and the listing exits 1 for it, with
+// the words extract has for it.
 TEST(CliCursors, AnUnreadableAnimationKeepsItsNameAndLanguage)
 {
     TestFolder folder;
@@ -248,13 +249,16 @@ TEST(CliCursors, AnUnreadableAnimationKeepsItsNameAndLanguage)
     options.resources = {{21, FixtureName{7, {}}, {'j', 'u', 'n', 'k'}}, {22, FixtureName{0, u"SPIN"}, MakeAni(Frames())}};
     WriteFile(folder / "lib.dll", MakePe({}, options).bytes);
     const CliRun run = RunCli({"list", "--json", "--animated", "lib.dll"}, folder.path());
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "brisvane-cli: lib.dll: animation 0: not an animated cursor\n");
     EXPECT_EQ(run.out.substr(0, run.out.find('\n', 3)),
               "[\n {\"type\": \"animated-cursor\", \"index\": 0, \"name\": 7, \"language\": 1033, \"frames\": null, "
               "\"steps\": null, \"rate\": null, \"sequence\": null, \"rates\": null, \"frameImages\": null, "
               "\"skippedFrames\": null, \"droppedSteps\": null},");
     // Chosen by its name and language as any other.
-    EXPECT_EQ(RunCli({"list", "--json", "--animated", "--group", "7", "--lang", "1033", "lib.dll"}, folder.path()).status, 0);
+    const CliRun chosen = RunCli({"list", "--json", "--animated", "--group", "7", "--lang", "1033", "lib.dll"}, folder.path());
+    EXPECT_EQ(chosen.status, 1);
+    EXPECT_NE(chosen.out.find("\"name\": 7, \"language\": 1033, \"frames\": null"), std::string::npos) << chosen.out;
     const CliRun png = RunCli({"extract", "--animated", "--png", "lib.dll", "-o", "."}, folder.path());
     EXPECT_EQ(png.status, 1);
     EXPECT_EQ(png.err, "brisvane-cli: lib.dll: animation 0: not an animated cursor\n");

@@ -1,6 +1,9 @@
 // extract --icon-theme: one group as a freedesktop icon theme's application icon, DIR/WxW/apps/
 // NAME.png for every square size, the deepest image of each; and GTK's cache tool finding it.
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <gtest/gtest.h>
@@ -9,12 +12,14 @@
 
 #include "RunCli.h"
 #include "images/PngDecoder.h"
+#include "jobs/IconTheme.h"
 #include "tests/fixtures/FixtureBuilder.h"
 #include "tests/fixtures/TestFolder.h"
 
 namespace brisvane {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace fixtures;
 using namespace clitest;
 using testing::NamesIn;
@@ -126,6 +131,61 @@ TEST(CliIconTheme, NothingWithoutASquareImage)
         EXPECT_EQ(run.err, c.err);
     }
     EXPECT_EQ(folder.Names(), (Names{"app.exe", "x.cur"}));
+}
+
+// hicolor's index.theme lists no 20x20/apps or 40x40/apps: a lookup would never find an icon
+// there. Those sizes are left out, -v names them; a group of such sizes alone writes nothing.
+TEST(CliIconTheme, SizesHicolorDoesNotListAreLeftOut)
+{
+    TestFolder folder;
+    WriteFile(folder / "odd.exe",
+              MakePe({{FixtureName{1, {}},
+                       {Entry(SolidDib(20, 24, {0, 0, 255}), 1, 20, 20, 0, 24),
+                        Entry(SolidDib(16, 24, {0, 255, 0}), 2, 16, 16, 0, 24),
+                        Entry(SolidDib(40, 24, {255, 0, 0}), 3, 40, 40, 0, 24)}},
+                      {FixtureName{2, {}}, {Entry(SolidDib(20, 24, {0, 0, 255}), 4, 20, 20, 0, 24)}}})
+                  .bytes);
+    CliRun run = RunCli({"extract", "odd.exe", "--icon-theme", "t", "-v"}, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "t/16x16/apps/odd.png <- odd.exe\n"
+                       "odd.exe: icon 0: 20 x 20 left out: hicolor's index.theme lists no 20x20/apps\n"
+                       "odd.exe: icon 0: 40 x 40 left out: hicolor's index.theme lists no 40x40/apps\n"
+                       "odd.exe: icon 0, 1 size written into t, 0 saves failed, 0 unreadable\n");
+    EXPECT_EQ(NamesIn(folder / "t"), (Names{"16x16"}));
+    run = RunCli({"extract", "odd.exe", "--icon-theme", "u", "--group", "#2"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "brisvane-cli: odd.exe: icon 1: no size hicolor lists (20 x 20): nothing for an icon theme\n");
+    EXPECT_FALSE(fs::exists(folder / "u"));
+}
+
+// The sizes written are the application folders of the hicolor theme installed here, when it is.
+TEST(CliIconTheme, SizesAreThoseOfTheInstalledHicolorIndex)
+{
+    const std::string index = "/usr/share/icons/hicolor/index.theme";
+    if (!fs::exists(index))
+        GTEST_SKIP() << "no " << index;
+    const Bytes text = ReadFile(index);
+    std::string directories;
+    const std::string key = "\nDirectories=";
+    const std::string all(text.begin(), text.end());
+    const size_t at = all.find(key);
+    ASSERT_NE(at, std::string::npos);
+    directories = all.substr(at + key.size(), all.find('\n', at + key.size()) - at - key.size());
+    std::vector<int> listed;
+    for (size_t from = 0; from <= directories.size();) {
+        const size_t end = std::min(directories.find(',', from), directories.size());
+        const std::string folder = directories.substr(from, end - from);
+        int width = 0, height = 0;
+        char rest[8] = {};
+        if (std::sscanf(folder.c_str(), "%dx%d/%7s", &width, &height, rest) == 3 && width == height &&
+            std::string(rest) == "apps")
+            listed.push_back(width);
+        from = end + 1;
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, HicolorAppSides());
 }
 
 // A save that fails part-way leaves no part of that size behind, and the other sizes whole.

@@ -146,7 +146,8 @@ TEST(CliInputs, CursorFilesAreNamedWithTheOptionThatReadsThem)
         {{"thumbnail", "x.ani", "o/t.png"}, 0, ""},
         {{"list", "six.bin"}, 1, "brisvane-cli: six.bin: cursor file: list it with --json\n"},
         {{"extract", "six.bin"}, 1, "brisvane-cli: six.bin: cursor file: extract it with --png or --original\n"},
-        {{"list", "--json", "six.bin"}, 0, ""},
+        // Its JSON shows the cursor null, and exits 1 as the listing of an unreadable icon does.
+        {{"list", "--json", "six.bin"}, 1, "brisvane-cli: six.bin: cursor 0: no readable image\n"},
         {{"extract", "--png", "six.bin", "-o", "o"}, 1, "brisvane-cli: six.bin: cursor 0: no image to write\n"},
         {{"thumbnail", "six.bin", "o/six.png"}, 1, "brisvane-cli: six.bin: no readable icon\n"},
     };
@@ -609,8 +610,8 @@ TEST(CliExtractTree, ReadByContentAnIconFileMustHoldUp)
         std::string out;
     } cases[] = {
         {{"extract-tree", "--any-name", "tree", "-o", "o"},
-         "tree: 6 files scanned, 6 read by content, 5 not Windows executables or icon files, 1 with icons, "
-         "1 icons written, 0" + tail},
+         "tree: 6 files scanned, 6 read by content, 4 not Windows executables or icon files, 1 cursor file (take it "
+         "with --cursors / --animated), 1 with icons, 1 icons written, 0" + tail},
         {{"extract-tree", "--cursors", "--original", "tree", "-o", "o"},
          "tree: 6 files scanned, 1 with cursors, 1 cursors written, 0" + tail},
         {{"extract-tree", "--cursors", "--png", "--any-name", "tree", "-o", "o"},

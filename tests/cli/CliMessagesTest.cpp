@@ -513,5 +513,70 @@ TEST(CliMessages, OutsideNamesShowTheirControlBytesEscaped)
     EXPECT_NE(json.out.find(R"("name": "A\u000aB\u001b[31mF")"), std::string::npos) << json.out;
 }
 
+// What real trees and downloads meet, said as what it is: cursor files an icon walk by content
+// passes over, named with the options that take them; an input to pack cut short, with what was
+// short; a JSON listing that shows groups it could not read, whole and valid on standard output,
+// and the status 1 that the plain listing gives for them, with the same lines on stderr.
+TEST(CliMessages, WhatRealFilesMeetIsSaidAsItIs)
+{
+    TestFolder folder;
+    mkdir((folder / "o").c_str(), 0755);
+    mkdir((folder / "tree").c_str(), 0755);
+    CursorEntry arrow;
+    arrow.block = SolidDib(32, 1, {0, 0, 0});
+    AniContents spin;
+    spin.frames = {MakeCur({arrow}), MakeCur({arrow})};
+    WriteFile(folder / "tree/arrow.cur", MakeCur({arrow}));
+    WriteFile(folder / "tree/spin.ani", MakeAni(spin));
+    WriteFile(folder / "tree/lib.dll", MakePe({{FixtureName{1, {}}, {Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16)}}}).bytes);
+    WriteFile(folder / "short.ico", Bytes{0, 0, 1, 0, 7, 0, 16, 16});
+    Bytes past = MakeIco({Entry(SolidDib(16, 4, {255, 0, 0}), 1, 16, 16)});
+    Put32(past, 6 + 12, 5000);
+    WriteFile(folder / "past.ico", past);
+    Bytes png = MakePng(16, 16, [](int, int) { return 0xFF0000FFu; });
+    png.resize(png.size() - 20); // cut in its image data
+    WriteFile(folder / "cut.png", png);
+    // gdk-pixbuf's test files fail/bug778204.ico, a cursor file, and its icon file twin: 8 bytes
+    // claiming 79 images.
+    WriteFile(folder / "bug778204.ico", Bytes{0, 0, 2, 0, 0x4F, 0, 0x4F, 0x16});
+    WriteFile(folder / "claims79.ico", Bytes{0, 0, 1, 0, 0x4F, 0, 0x4F, 0x16});
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"extract-tree", "--any-name", "tree", "-o", "o"}, 0,
+         "tree: 3 files scanned, 3 read by content, 0 not Windows executables or icon files, 2 cursor files (take them "
+         "with --cursors / --animated), 1 with icons, 1 icons written, 0 replaced an earlier one of this run, 0 saves "
+         "failed, 0 unreadable\n"
+         "tree: 0 folders not entered (0 hidden, 0 read-only, 0 links, 0 mount points), 0 not listed\n",
+         ""},
+        {{"pack", "o/a.ico", "short.ico"}, 1, "",
+         "brisvane-cli: short.ico: cut short: its directory of 7 entries takes 118 bytes, the file has 8\n"},
+        {{"pack", "o/a.ico", "past.ico"}, 1, "",
+         "brisvane-cli: past.ico: image 1: cut short: its data starts at byte 5000, the file has " +
+             std::to_string(past.size()) + "\n"},
+        {{"pack", "o/a.ico", "cut.png"}, 1, "",
+         "brisvane-cli: cut.png: PNG cut short: its " + std::to_string(png.size()) +
+             " bytes end before its IEND chunk\n"},
+        {{"list", "--json", "bug778204.ico"}, 1,
+         "[\n {\"type\": \"cursor\", \"index\": 0, \"name\": null, \"language\": null, \"images\": null}\n]\n",
+         "brisvane-cli: bug778204.ico: cursor 0: no readable image\n"},
+        {{"list", "--json", "claims79.ico"}, 1,
+         "[\n {\"index\": 0, \"name\": null, \"language\": null, \"images\": null, \"languages\": "
+         "[{\"language\": 0, \"images\": null}]}\n]\n",
+         "brisvane-cli: claims79.ico: icon 0: no readable image\n"},
+        {{"list", "claims79.ico"}, 1, "1\n0\tnone\n", "brisvane-cli: claims79.ico: icon 0: no readable image\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        const CliRun run = RunCli(c.args, folder.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(NamesIn(folder / "o"), (std::vector<std::string>{"lib$0.ico"}));
+}
+
 } // namespace
 } // namespace brisvane

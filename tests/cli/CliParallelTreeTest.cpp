@@ -163,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TreeCommand{"cursors_content_png", {"extract-tree", "--cursors", "--any-name", "--png"}},
                       TreeCommand{"animations", {"extract-tree", "--animated", "--original"}},
                       TreeCommand{"convert_stopping", {"convert-tree"}},
-                      TreeCommand{"convert_going_on", {"convert-tree", "--keep-going"}}),
+                      TreeCommand{"convert_going_on", {"convert-tree", "--keep-going"}},
+                      TreeCommand{"keep_folders", {"extract-tree", "--keep-folders"}},
+                      TreeCommand{"keep_folders_cursors", {"extract-tree", "--cursors", "--any-name", "--png", "--keep-folders"}},
+                      TreeCommand{"keep_folders_convert", {"convert-tree", "--keep-going", "--keep-folders"}}),
     [](const ::testing::TestParamInfo<TreeCommand>& info) { return std::string(info.param.name); });
 
 // A count of workers that is no whole number from 1 to 999999999 is refused before any work;

@@ -93,11 +93,15 @@ TEST(CliTreeLimits, OutputsKeptAheadFitWhereOneWorkerFits)
     if (Processors() < 2)
         GTEST_SKIP() << "one processor: one worker only";
     TestFolder folder;
-    fs::create_directories(folder / "tree");
+    fs::create_directories(folder / "tree/sub");
     WriteFile(folder / "tree/large.dll", LibraryOfLargeIconFiles());
     RunOptions options;
     options.memoryLimit = MemoryLimitForLargeIconFiles;
     ExpectSameAsOneWorker(folder, {"extract-tree", "tree", "-o", "out", "--original", "-v"}, options, 30);
+    // The same with the folders kept: the outputs below the output folder count alike.
+    fs::rename(folder / "tree/large.dll", folder / "tree/sub/large.dll");
+    ExpectSameAsOneWorker(folder, {"extract-tree", "tree", "-o", "out", "--original", "-v", "--keep-folders"}, options,
+                          31);
 }
 
 // 200 folders with one library each: every folder's descriptor held for the files worked on

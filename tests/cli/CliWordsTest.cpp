@@ -70,6 +70,10 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
         {{"extract", "lib.dll", "--icon-theme", "t", "--name=.."}, "--name takes a plain file name, not .."},
         {{"extract", "lib.dll", "--icon-theme", "t", "--name", "."}, "--name takes a plain file name, not ."},
         {{"extract-tree", ".", "--icon-theme", "t"}, "unknown option --icon-theme"},
+        // --keep-folders lays out what a tree command writes.
+        {{"extract", "lib.dll", "--keep-folders"}, "unknown option --keep-folders"},
+        {{"convert", "x.ico", "--keep-folders"}, "unknown option --keep-folders"},
+        {{"extract-tree", ".", "--keep-folders=yes", "-o", "o"}, "unknown option --keep-folders=yes"},
         {{"bogus", "-x"}, "unknown command bogus"},
         {{"--", "--help"}, "unknown command --"},
         // The thumbnailer's own ways: it names itself, and counts its paths after the options.

@@ -163,7 +163,7 @@ TEST_F(Completion, BashOffersWhatEachCommandReads)
         Candidates expected;
     } cases[] = {
         {{"brisvane-cli", "ex"}, {"extract", "extract-tree"}},
-        {{"brisvane-cli", "convert-tree", "--k"}, {"--keep-going"}},
+        {{"brisvane-cli", "convert-tree", "--k"}, {"--keep-folders", "--keep-going"}},
         {{"brisvane-cli", "convert", ""}, {"a.ico", "b.ICO", "sub"}},
         {{"brisvane-cli", "extract-tree", ""}, {"sub"}},
         {{"brisvane-cli", "convert-tree", "-v", ""}, {"sub"}},

@@ -98,5 +98,36 @@ TEST(IconDirectoryFile, EntriesLeadToEveryBlockInOrder)
     EXPECT_EQ(images[1].entry, (std::array<uint8_t, 8>{20, 13, 0, 0, 7, 0, 9, 0}));
 }
 
+// gdk-pixbuf 2.42 misreads a bitmap image whose data some PNG image's data follows: every PNG
+// block goes first, the bitmaps after them, each group in entry order; the entries keep theirs.
+// The first entry's bitmap then starts at an offset with bits 1 and 2 set, as file(1) asks.
+TEST(IconDirectoryFile, PngBlocksLaidOutBeforeBitmapBlocks)
+{
+    const Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1};
+    const Bytes bitmap16(7, 0x16), bitmap32(11, 0x32);
+    Bytes png2 = png;
+    png2.push_back(2);
+    const std::vector<IconFileImage> images{{PictureEntry(16, 16, 1, 32), bitmap16},
+                                            {PictureEntry(256, 256, 1, 32), png},
+                                            {PictureEntry(32, 32, 1, 32), bitmap32},
+                                            {PictureEntry(255, 255, 1, 32), png2}};
+    const Bytes file = AssembleIconDirectoryFile(DirectoryFileType::Icon, images);
+    const size_t dataStart = 6 + 16 * images.size();
+    const size_t firstBitmap = 94; // after the PNGs at 89 = 0b1011001, up to 0b1011110
+    const std::vector<size_t> expectedOffsets{firstBitmap, dataStart, firstBitmap + bitmap16.size(),
+                                              dataStart + png.size()};
+    for (size_t i = 0; i < images.size(); ++i) {
+        const size_t entry = 6 + 16 * i;
+        EXPECT_EQ(Bytes(file.begin() + entry, file.begin() + entry + 8),
+                  Bytes(images[i].entry.begin(), images[i].entry.end()))
+            << "entry " << i;
+        const uint32_t size = Get32(file, entry + 8), offset = Get32(file, entry + 12);
+        EXPECT_EQ(offset, expectedOffsets[i]) << "entry " << i;
+        EXPECT_EQ(Bytes(file.begin() + offset, file.begin() + offset + size), images[i].block) << "entry " << i;
+    }
+    EXPECT_EQ(file.size(), firstBitmap + bitmap16.size() + bitmap32.size());
+    EXPECT_EQ(Bytes(file.begin() + 89, file.begin() + 94), Bytes(5, 0));
+}
+
 } // namespace
 } // namespace brisvane

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """What pack writes, read by the peers: icotool -l lists the sizes, depths and hotspots; Pillow
 and gdk-pixbuf open every image with the input's pixels (fully transparent ones may differ in
-colour); file(1) names an icon or cursor resource. Exits 77 (skipped) when a peer is missing.
+colour); file(1) names an icon or cursor resource. Packs made to sizes in every kind of order:
+every bitmap entry read by gdk-pixbuf, icotool and Pillow as the same size packed alone, and
+gdk-pixbuf-thumbnailer's picture too where it is installed. Exits 77 (skipped) when a peer is
+missing.
 
 Usage: pack-peers.py BRISVANE_CLI"""
+import itertools
 import os
 import shutil
 import struct
@@ -106,11 +110,13 @@ with tempfile.TemporaryDirectory() as work:
     run(cli, "pack", path("all.ico"), *[path(name) for name in inputs])
     expected = [Image.open(path(name)) for name in inputs]
 
-    # icotool: every image, in order, at its size, 32 bits.
+    # icotool: every image at its size, 32 bits, listed in the order of the data (the PNG images
+    # first, then the bitmaps, each in entry order).
     listed = run("icotool", "-l", path("all.ico")).split("\n")
     listed = [line for line in listed if line]
     check("icotool lists every image", len(listed) == len(inputs), listed)
-    for line, image in zip(listed, expected):
+    data_order = sorted(expected, key=lambda image: max(image.size) < 256)
+    for line, image in zip(listed, data_order):
         want = f"--width={image.width} --height={image.height} --bit-depth=32 --palette-size=0"
         check("icotool -l", want in line, f"{line!r} lacks {want!r}")
 
@@ -147,7 +153,8 @@ with tempfile.TemporaryDirectory() as work:
     # gdk-pixbuf's of the image it shows too, and Pillow opens it.
     run(cli, "pack", path("pointer.cur"), path("large256.png"), "--sizes", "32,48,256", "--hotspot", "100,201")
     listed = [line for line in run("icotool", "-l", path("pointer.cur")).split("\n") if line]
-    for line, (side, x, y) in zip(listed, [(32, 12, 25), (48, 18, 37), (256, 100, 201)]):
+    # icotool lists them in the order of their data: the PNG image first.
+    for line, (side, x, y) in zip(listed, [(256, 100, 201), (32, 12, 25), (48, 18, 37)]):
         want = f"--cursor --index="
         check("icotool -l of a cursor", line.startswith(want) and f"--width={side} --height={side}" in line and
               f"--hotspot-x={x} --hotspot-y={y}" in line, line)
@@ -191,6 +198,73 @@ with tempfile.TemporaryDirectory() as work:
     os.mkdir(path("extracted"))
     run("icotool", "-x", "-o", path("extracted"), path("mended.ico"))
     check("icotool extracts every image", len(os.listdir(path("extracted"))) == 2, os.listdir(path("extracted")))
+
+    # Packs made to sizes in every kind of order, with one or two PNG images among the bitmaps:
+    # each bitmap entry read by gdk-pixbuf, icotool and Pillow has the pixels of the same size
+    # packed alone. gdk-pixbuf shows the largest bitmap only, so the other bitmap entries are
+    # stated 1 x 1 in a copy (their data where it was) to make it take each in turn.
+    def entries_of(data):
+        count = struct.unpack_from("<H", data, 4)[0]
+        out = []
+        for index in range(count):
+            width, _, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * index)
+            out.append((width or 256, size, offset, data[offset:offset + 8] == b"\x89PNG\r\n\x1a\n"))
+        return out
+
+    def gdk_pixbuf_of_entry(data, chosen):
+        copy = bytearray(data)
+        for index, (_, _, _, png) in enumerate(entries_of(data)):
+            if index != chosen and not png:
+                copy[6 + 16 * index:6 + 16 * index + 2] = b"\x01\x01"
+        loader = GdkPixbuf.PixbufLoader.new_with_type("ico")
+        loader.write(bytes(copy))
+        loader.close()
+        return loader.get_pixbuf()
+
+    pattern(512, 512).save(path("large512.png"))
+    orders = [("help example", "16,24,32,48,64,128,256", []),
+              ("largest first", "256,128,64,48,32,24,16", []),
+              ("PNG between", "48,256,16,128", []),
+              ("two PNGs", "128,32,256,64,200", ["--png-from", "200"])]
+    orders += [("order " + ",".join(map(str, order)), ",".join(map(str, order)), [])
+               for order in itertools.permutations((16, 48, 256))]
+    for what, sizes, more in orders:
+        packed = path("order.ico")
+        run(cli, "pack", packed, path("large512.png"), "--sizes", sizes, *more)
+        with open(packed, "rb") as opened:
+            data = opened.read()
+        entries = entries_of(data)
+        check(f"{what}: entries in the order asked", [side for side, _, _, _ in entries] ==
+              [int(side) for side in sizes.split(",")], entries)
+        extracted = path("order-x")
+        shutil.rmtree(extracted, ignore_errors=True)
+        os.mkdir(extracted)
+        run("icotool", "-x", "-o", extracted, packed)
+        for index, (side, _, _, png) in enumerate(entries):
+            if png:
+                continue
+            alone = path("alone.ico")
+            run(cli, "pack", alone, path("large512.png"), "--sizes", str(side))
+            with Image.open(alone) as single:
+                want = visible(single)
+            pixbuf = gdk_pixbuf_of_entry(data, index)
+            check(f"{what}: gdk-pixbuf reads the {side} px bitmap", pixbuf.get_width() == side and
+                  pixbuf_pixels(pixbuf) == want, (pixbuf.get_width(), pixbuf.get_height()))
+            # icotool numbers the images in the order of their data, not of the entries.
+            by_icotool = [name for name in os.listdir(extracted) if f"_{side}x{side}x32" in name]
+            check(f"{what}: icotool extracts the {side} px bitmap", len(by_icotool) == 1, os.listdir(extracted))
+            if by_icotool:
+                with Image.open(os.path.join(extracted, by_icotool[0])) as got:
+                    check(f"{what}: icotool's {side} px pixels", visible(got) == want)
+            with Image.open(packed) as icon:
+                check(f"{what}: Pillow's {side} px pixels", visible(icon.ico.getimage((side, side))) == want)
+        # gdk-pixbuf's thumbnailer, as file managers run it, draws the largest bitmap.
+        largest = max(side for side, _, _, png in entries if not png)
+        if shutil.which("gdk-pixbuf-thumbnailer"):
+            run("gdk-pixbuf-thumbnailer", "-s", str(largest), packed, path("thumb.png"))
+            run(cli, "pack", path("alone.ico"), path("large512.png"), "--sizes", str(largest))
+            with Image.open(path("thumb.png")) as thumb, Image.open(path("alone.ico")) as single:
+                check(f"{what}: gdk-pixbuf-thumbnailer's picture", visible(thumb) == visible(single))
 
 for failure in failures:
     print(failure)
