@@ -85,7 +85,7 @@ void HandedFiles::Add(const std::string& file)
 {
     if (window_.Closing()) {
         if (!file.empty())
-            files_.push_back(file);
+            files_.push_back({file, false});
         return;
     }
     // As a click on the notification-area icon brings it back; never in the middle of a command.
@@ -107,7 +107,12 @@ void HandedFiles::AddDropped(const std::vector<std::string>& paths)
 
 std::vector<std::string> HandedFiles::Unopened() const
 {
-    return std::vector<std::string>(files_.begin(), files_.end());
+    // A dropped folder's walk ends with the window; the files go on to a new start.
+    std::vector<std::string> files;
+    for (const Handed& handed : files_)
+        if (!handed.walk)
+            files.push_back(handed.path);
+    return files;
 }
 
 void HandedFiles::OpenNextWhenIdle()

@@ -68,7 +68,7 @@ TEST_F(PathFields, ALongPathIsShownCutAndWholeInTheTooltip)
     MainWindow& w = OpenWindow(platform::SystemFolders({deep + "/system32"}, deep + "/prog"));
 
     const std::string longName = "a file name far too long for the field to hold on its own, even alone.dll";
-    fixtures::WriteFile(deep + "/" + longName, {'M', 'Z'});
+    WritePeWithIcons(deep + "/" + longName, {});
     struct Case {
         const char* name;
         std::function<void()> act;
