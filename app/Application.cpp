@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
-#include <QLibraryInfo>
-#include <QTranslator>
 
+#include "Language.h"
 #include "platform/MessageBoxes.h"
 #include "support/Errors.h"
 
@@ -25,20 +24,16 @@ QString ApplicationTitle()
     return title;
 }
 
-bool PrepareApplication(QApplication& application)
+bool PrepareApplication(QApplication& /* made first: the translators go into it */)
 {
     // The menu bar belongs in the window, as laid out, also on desktops that offer a global menu.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // The user data folder is named after this, whatever the executable is called.
     QApplication::setApplicationName(QStringLiteral("brisvane"));
 
-    // The program speaks Chinese whatever the desktop's language, and so do Qt's dialogs.
-    auto* translator = new QTranslator(&application);
-    const bool loaded = translator->load(QStringLiteral("qtbase_zh_CN"),
-                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (loaded)
-        QApplication::installTranslator(translator);
-    return loaded;
+    // The program speaks Chinese whatever the desktop's language, or English when the user chose it,
+    // and so do Qt's dialogs.
+    return UseLanguage(StartingLanguage());
 }
 
 QString FontFace(const QString& windowsFont)

@@ -1,5 +1,5 @@
 #pragma once
-// What the program sets up around its windows: the application title, Chinese dialogs, fonts,
+// What the program sets up around its windows: the application title, the language, fonts,
 // and the standard error box every handler ends in when it fails.
 #include <QString>
 #include <exception>
@@ -17,7 +17,8 @@ namespace brisvane::app {
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
-// Qt's Chinese translations for its own dialogs. True when they were found.
+// The language the run starts in, with Qt's translations for its own dialogs. True when those
+// were found.
 bool PrepareApplication(QApplication& application);
 
 // The installed face that stands for a font the window names ("宋体", "Arial", "MS Sans Serif"):

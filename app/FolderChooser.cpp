@@ -33,7 +33,6 @@ namespace brisvane::app {
 
 namespace {
 
-const char* const Title = "请选择相应目录";
 // The original's outer size 335 x 246, less its 4-pixel sizing border and 19-pixel caption.
 constexpr int ClientWidth = 327;
 constexpr int ClientHeight = 219;
@@ -111,7 +110,6 @@ FolderChooser::FolderChooser(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("folderChooser"));
-    setWindowTitle(QString::fromUtf8(Title));
     setWindowIcon(ProgramIcon());
     setFont(Font("MS Sans Serif", 11));
     resize(ClientWidth, ClientHeight);
@@ -138,13 +136,13 @@ FolderChooser::FolderChooser(QWidget* parent)
         driveBox->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), Shown(drive));
     connect(driveBox, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChooseDrive(index); });
 
-    okButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    okButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogOkButton), QString(), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(240, 56, 75, 41);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, [this] { AcceptFolder(); });
 
-    noButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogNoButton), QStringLiteral("&No"), this);
+    noButton = new FocusShowingButton(style()->standardIcon(QStyle::SP_DialogNoButton), QString(), this);
     noButton->setObjectName(QStringLiteral("noButton"));
     noButton->setGeometry(240, 128, 75, 41);
     noButton->setAutoDefault(false);
@@ -158,7 +156,6 @@ FolderChooser::FolderChooser(QWidget* parent)
     pathEdit->setObjectName(QStringLiteral("pathEdit"));
     pathEdit->setGeometry(16, 3, ListWidth, 20);
     pathEdit->setFont(Font("Arial", 13));
-    pathEdit->setToolTip(tr("输入目录路径，按回车进入，按Esc取消"));
     pathEdit->installEventFilter(this);
     pathEdit->hide();
     auto* typePath = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
@@ -173,6 +170,7 @@ FolderChooser::FolderChooser(QWidget* parent)
     driveFolders_[platform::DriveOf(directory_, drives_)] = directory_;
     FillList();
     ShowFolderInLabel();
+    Retranslate();
 }
 
 bool FolderChooser::SetDirectory(const std::string& folder)
@@ -332,6 +330,21 @@ void FolderChooser::ShowModal()
     }
     platform::KeepOnScreen(*this);
     exec();
+}
+
+void FolderChooser::Retranslate()
+{
+    setWindowTitle(tr("请选择相应目录"));
+    okButton->setText(tr("OK"));
+    noButton->setText(tr("&No"));
+    pathEdit->setToolTip(tr("输入目录路径，按回车进入，按Esc取消"));
+}
+
+void FolderChooser::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QDialog::changeEvent(event);
 }
 
 void FolderChooser::hideEvent(QHideEvent* event)

@@ -18,7 +18,7 @@ class QPushButton;
 namespace brisvane::app {
 
 class FolderChooser : public QDialog {
-    Q_DECLARE_TR_FUNCTIONS(FolderChooser)
+    Q_OBJECT
 
 public:
     explicit FolderChooser(QWidget* parent);
@@ -73,9 +73,11 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Retranslate(); // its texts in the language now chosen
     void FillList();
     void HidePathEdit();
     void ShowFolderInLabel();

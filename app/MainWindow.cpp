@@ -16,6 +16,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "FolderChooser.h"
+#include "Language.h"
 #include "PathText.h"
 #include "Pictures.h"
 #include "SaveFailures.h"
@@ -33,7 +34,8 @@
 
 namespace brisvane::app {
 
-const char* const HelpText =
+const char* const HelpText = QT_TRANSLATE_NOOP(
+    "brisvane::app::MainWindow",
     "           软 件 使 用 指 南\r\n"
     "                                          \r\n"
     "注意: ICO图标存在于可执行文件和动态链接库 \r\n"
@@ -45,7 +47,7 @@ const char* const HelpText =
     "软件适用于软件开发商、网页设计师、电脑美工\r\n"
     "等需要获取图标或位图的人士使用。          \r\n"
     "                                          \r\n"
-    "无需付费注册，可自由传播和使用——Quorrel免费软件站";
+    "无需付费注册，可自由传播和使用——Quorrel免费软件站");
 
 const char* const FeedbackAddress = "feedback@quorrel.example";
 const char* const WebSiteAddress = "https://www.quorrel.example/";
@@ -63,13 +65,13 @@ TreeExtractionState TreeExtraction; // what the folder-tree extraction leaves be
 TreeConversionState TreeConversion; // what the folder-tree conversion leaves behind
 Rect FrameRect;               // nothing reads it back; kept as the frame the last rendering drew
 
-const char* const TreeExtractionQuestion = "开始搜索当前目录下.exe/.dll文件吗?";
-const char* const TreeConversionQuestion = "转换当前目录下.ICO文件为.BMP吗?";
-const char* const IconFileDialogFilter = "ICO图标文件{*.ico}|*.ico";
-const char* const BitmapDialogFilter = "BMP位图文件(*.bmp)|*.bmp";
+const char* const TreeExtractionQuestion = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "开始搜索当前目录下.exe/.dll文件吗?");
+const char* const TreeConversionQuestion = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "转换当前目录下.ICO文件为.BMP吗?");
+const char* const IconFileDialogFilter = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "ICO图标文件{*.ico}|*.ico");
+const char* const BitmapDialogFilter = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "BMP位图文件(*.bmp)|*.bmp");
 
-const char* const ExecutableDialogTitle = "请选择需打开的文件";
-const char* const ExecutableDialogFilter = "可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll";
+const char* const ExecutableDialogTitle = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "请选择需打开的文件");
+const char* const ExecutableDialogFilter = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll");
 const char* const AllFilesDialogFilter = QT_TRANSLATE_NOOP("brisvane::app::MainWindow", "所有文件{*.*}|*");
 
 // The busy cursor for as long as a walk holds the program, back to the default however it ends.
@@ -156,9 +158,9 @@ std::string FolderOf(const std::string& path)
 }
 
 // A walk's question names the folder it will walk, on a line of its own below.
-QString WalkQuestion(const char* question, const std::string& folder)
+QString WalkQuestion(const QString& question, const std::string& folder)
 {
-    return QString::fromUtf8(question) + QStringLiteral("\n\n") + Shown(folder);
+    return question + QStringLiteral("\n\n") + Shown(folder);
 }
 
 } // namespace
@@ -229,6 +231,7 @@ void MainWindow::RepaintBitmapPreview()
 
 void MainWindow::SetIconCounter(int position, int max)
 {
+    iconCounted_ = true;
     iconCounter->setText(QStringLiteral("%1\\%2").arg(position).arg(max));
 }
 
@@ -279,13 +282,13 @@ void MainWindow::ExtractOneFile()
 {
     Guarded([&] {
         // An icon file is read as the command line reads one; any other file is told why not.
-        const QString filter = QString::fromUtf8(ExecutableDialogFilter) + QLatin1Char('|') +
-                               QString::fromUtf8(IconFileDialogFilter) + QLatin1Char('|') +
+        const QString filter = tr(ExecutableDialogFilter) + QLatin1Char('|') +
+                               tr(IconFileDialogFilter) + QLatin1Char('|') +
                                tr(AllFilesDialogFilter);
         const std::string folder = lastExecutableFolder_.empty()
                                        ? services_.folders.OpenFolder(folderChooser->Directory())
                                        : lastExecutableFolder_;
-        const platform::OpenFileRequest request{QString::fromUtf8(ExecutableDialogTitle), filter, 1, Shown(folder),
+        const platform::OpenFileRequest request{tr(ExecutableDialogTitle), filter, 1, Shown(folder),
                                                 QString(), QString()};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, request);
         if (!chosen)
@@ -354,7 +357,7 @@ void MainWindow::ConvertOneFile()
     Guarded([&] {
         // Opens where the last icon file was chosen, so the name it proposes is there.
         const std::string folder = lastIconFolder_.empty() ? services_.folders.ProgramFolder() : lastIconFolder_;
-        const platform::OpenFileRequest request{QString(), QString::fromUtf8(IconFileDialogFilter), 1, Shown(folder),
+        const platform::OpenFileRequest request{QString(), tr(IconFileDialogFilter), 1, Shown(folder),
                                                 QStringLiteral("ico"), Shown(lastIconFileName_)};
         const std::optional<std::string> chosen = services_.dialogs.OpenFile(this, request);
         if (!chosen)
@@ -373,7 +376,7 @@ void MainWindow::ConvertOneFile()
         CurrentFile = BaseNameOf(sourcePathField->Path());
         // The user sees the converted bitmap while choosing where to save it.
         const platform::SaveFileRequest saveRequest{
-            QString::fromUtf8(BitmapDialogFilter), 1, QStringLiteral("bmp"), Shown(outputFolderField->Path()),
+            tr(BitmapDialogFilter), 1, QStringLiteral("bmp"), Shown(outputFolderField->Path()),
             Shown(CurrentFile), QRect(bitmapPreview->mapToGlobal(QPoint(0, 0)), bitmapPreview->size())};
         const std::optional<std::string> target = services_.dialogs.SaveFile(this, saveRequest);
         if (!target)
@@ -442,7 +445,7 @@ void MainWindow::RunTreeExtraction()
     Guarded([&] {
         sourcePathField->SetPath(folderChooser->Directory());
         TreeExtraction.ExtensionList = "exe,dll";
-        if (!services_.boxes.Confirm(this, WalkQuestion(TreeExtractionQuestion, folderChooser->Directory())))
+        if (!services_.boxes.Confirm(this, WalkQuestion(tr(TreeExtractionQuestion), folderChooser->Directory())))
             return;
         // The bar and the preview change with every icon, far more often than a screen shows. They
         // reach it with the window's paints, at most one a frame, the last state always; the
@@ -499,7 +502,7 @@ void MainWindow::RunTreeConversion()
 {
     Guarded([&] {
         sourcePathField->SetPath(folderChooser->Directory());
-        if (!services_.boxes.Confirm(this, WalkQuestion(TreeConversionQuestion, folderChooser->Directory())))
+        if (!services_.boxes.Confirm(this, WalkQuestion(tr(TreeConversionQuestion), folderChooser->Directory())))
             return;
         TreeConversionHooks hooks;
         hooks.converting = [&](const std::string& currentFile) {
@@ -537,7 +540,7 @@ void MainWindow::ShowIconAtScrollPosition()
 
 void MainWindow::ShowHelp()
 {
-    Guarded([&] { services_.boxes.ShowMessage(this, ApplicationTitle(), QString::fromUtf8(HelpText)); });
+    Guarded([&] { services_.boxes.ShowMessage(this, ApplicationTitle(), tr(HelpText)); });
 }
 
 void MainWindow::SendFeedback()
@@ -548,6 +551,15 @@ void MainWindow::SendFeedback()
 void MainWindow::VisitWebSite()
 {
     Guarded([&] { platform::ShellOpen(QString::fromUtf8(WebSiteAddress)); });
+}
+
+void MainWindow::SwitchLanguage()
+{
+    Guarded([&] {
+        const Language chosen = CurrentLanguage() == Language::English ? Language::Chinese : Language::English;
+        UseLanguage(chosen); // every window retranslates itself at the language change this sends
+        SaveLanguage(chosen);
+    });
 }
 
 void MainWindow::ExitProgram()

@@ -104,6 +104,7 @@ public:
     QAction* helpAction;             // "如何使用(&H)"
     QAction* feedbackAction;         // "反馈改进意见(&F)"
     QAction* webSiteAction;          // "访问Quorrel软件站(&V)"
+    QAction* languageAction;         // "English(&L)", in English "中文(&L)": switches the language
     QAction* exitAction;             // "退出(&E)", on the menu bar itself
 
     // Shown by a right click on the icon preview and by the notification-area icon.
@@ -131,6 +132,8 @@ public:
     void ShowHelp();
     void SendFeedback();
     void VisitWebSite();
+    // The other language, for the whole window at once and for later runs.
+    void SwitchLanguage();
     // Every exit command: the window closes and the program ends, also from hidden.
     void ExitProgram();
     void VisitWebSiteFromTrayMenu();
@@ -161,6 +164,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -173,7 +177,9 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreateFolderChooser();
-    ToolbarButton* CreateToolbarButton(int place, const char* name, QAction* command, const QString& hint);
+    ToolbarButton* CreateToolbarButton(int place, const char* name, QAction* command);
+    // Every text the window shows, in the language now chosen; again at each language change.
+    void Retranslate();
     // On a screen too small for the window, its client area scrolls inside a window that fits.
     void ScrollWhereTheScreenIsSmall();
 
@@ -213,6 +219,7 @@ private:
     bool shownBefore_ = false;
     bool closing_ = false;
     bool trayAvailable_ = false;
+    bool iconCounted_ = false; // the counter shows a count, not its caption
     int handlersRunning_ = 0;
 
     // Hiding needs the notification-area icon to come back from: hiding is offered only while the

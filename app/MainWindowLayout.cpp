@@ -56,25 +56,26 @@ void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, QRect geometry)
+// The captions come from Retranslate, in the language chosen.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
     return label;
 }
 
-QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption, QRect geometry)
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, QRect geometry)
 {
-    auto* box = new QGroupBox(QString::fromUtf8(caption), parent);
+    auto* box = new QGroupBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     return box;
 }
 
-QAction* AddItem(QMenu* menu, const char* name, const char* caption)
+QAction* AddItem(QMenu* menu, const char* name)
 {
-    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    QAction* item = menu->addAction(QString());
     item->setObjectName(QString::fromLatin1(name));
     return item;
 }
@@ -102,6 +103,7 @@ MainWindow::MainWindow(const WindowServices& services, QWidget* parent)
     CreateToolbar();
     CreateStatusBar();
     CreateFolderChooser();
+    Retranslate();
 
     setAcceptDrops(true); // whether a drop is taken is for OnDrop
 
@@ -177,15 +179,15 @@ void MainWindow::CreateWorkPanel()
     workPanel->resize(265, 267);
     clientArea->AlignChild(workPanel, DockPanel::Align::Left);
 
-    progressLabel = MakeLabel(workPanel, "progressLabel", "图标提取[转换]进程指示", {64, 8, 132, 12});
+    progressLabel = MakeLabel(workPanel, "progressLabel", {64, 8, 132, 12});
     progressBar = new QProgressBar(workPanel);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setGeometry(8, 24, 241, 18);
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     progressBar->setTextVisible(false);
-    sourcePathLabel = MakeLabel(workPanel, "sourcePathLabel", "选择提取[转换]文件路径", {64, 48, 132, 12});
-    outputFolderLabel = MakeLabel(workPanel, "outputFolderLabel", "图标[位图]文件保存路径", {64, 88, 132, 12});
+    sourcePathLabel = MakeLabel(workPanel, "sourcePathLabel", {64, 48, 132, 12});
+    outputFolderLabel = MakeLabel(workPanel, "outputFolderLabel", {64, 88, 132, 12});
     for (QLabel* label : {progressLabel, sourcePathLabel, outputFolderLabel}) {
         label->setFont(SongTi12());
         SetTextColour(label, QPalette::WindowText, clBlue);
@@ -228,19 +230,19 @@ void MainWindow::CreateWorkPanel()
 
 void MainWindow::CreatePreviews()
 {
-    previewBox = MakeGroupBox(workPanel, "previewBox", "图标预览", {8, 128, 241, 105});
+    previewBox = MakeGroupBox(workPanel, "previewBox", {8, 128, 241, 105});
     previewBox->setFont(SongTi12());
     SetTextColour(previewBox, QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
 
-    iconPreviewFrame = MakeGroupBox(previewBox, "iconPreviewFrame", "", {8, 16, 65, 57});
+    iconPreviewFrame = MakeGroupBox(previewBox, "iconPreviewFrame", {8, 16, 65, 57});
     iconPreview = new PictureView(iconPreviewFrame);
     iconPreview->setObjectName(QStringLiteral("iconPreview"));
     iconPreview->setGeometry(0, 8, 65, 49);
     RepaintIconPreview();
 
-    iconCounter = MakeLabel(previewBox, "iconCounter", "图标数目", {96, 56, 73, 17});
+    iconCounter = MakeLabel(previewBox, "iconCounter", {96, 56, 73, 17});
 
-    bitmapPreviewFrame = MakeGroupBox(previewBox, "bitmapPreviewFrame", "", {168, 16, 65, 57});
+    bitmapPreviewFrame = MakeGroupBox(previewBox, "bitmapPreviewFrame", {168, 16, 65, 57});
     // The box's client area: 2 pixels in on three sides, the font's height and 2 from the top.
     const int top = previewBox->font().pixelSize() + 2;
     bitmapPreview = new PictureView(bitmapPreviewFrame);
@@ -265,25 +267,27 @@ void MainWindow::CreateMenus()
     mainMenu = menuBar();
     mainMenu->setObjectName(QStringLiteral("mainMenu"));
 
-    extractMenu = mainMenu->addMenu(QStringLiteral("提取图标(&T)"));
+    extractMenu = mainMenu->addMenu(QString());
     extractMenu->setObjectName(QStringLiteral("extractMenu"));
-    extractOneFileAction = AddItem(extractMenu, "extractOneFileAction", "提取指定文件(&T)");
-    extractTreeAction = AddItem(extractMenu, "extractTreeAction", "搜索整个目录(&S)");
+    extractOneFileAction = AddItem(extractMenu, "extractOneFileAction");
+    extractTreeAction = AddItem(extractMenu, "extractTreeAction");
     AddSeparator(extractMenu, "extractMenuSeparator");
-    extractMenuExitAction = AddItem(extractMenu, "extractMenuExitAction", "退 出(&Exit)");
+    extractMenuExitAction = AddItem(extractMenu, "extractMenuExitAction");
 
-    convertMenu = mainMenu->addMenu(QStringLiteral("转换位图(&Z)"));
+    convertMenu = mainMenu->addMenu(QString());
     convertMenu->setObjectName(QStringLiteral("convertMenu"));
-    convertOneFileAction = AddItem(convertMenu, "convertOneFileAction", "转换指定文件(&Z)");
-    convertTreeAction = AddItem(convertMenu, "convertTreeAction", "转换整个目录(&M)");
+    convertOneFileAction = AddItem(convertMenu, "convertOneFileAction");
+    convertTreeAction = AddItem(convertMenu, "convertTreeAction");
 
-    helpMenu = mainMenu->addMenu(QStringLiteral("帮助(&H)"));
+    helpMenu = mainMenu->addMenu(QString());
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    helpAction = AddItem(helpMenu, "helpAction", "如何使用(&H)");
-    feedbackAction = AddItem(helpMenu, "feedbackAction", "反馈改进意见(&F)");
-    webSiteAction = AddItem(helpMenu, "webSiteAction", "访问Quorrel软件站(&V)");
+    helpAction = AddItem(helpMenu, "helpAction");
+    feedbackAction = AddItem(helpMenu, "feedbackAction");
+    webSiteAction = AddItem(helpMenu, "webSiteAction");
+    AddSeparator(helpMenu, "helpMenuLanguageSeparator");
+    languageAction = AddItem(helpMenu, "languageAction");
 
-    exitAction = mainMenu->addAction(QStringLiteral("退出(&E)"));
+    exitAction = mainMenu->addAction(QString());
     exitAction->setObjectName(QStringLiteral("exitAction"));
 
     // The desktop's keys beside the Alt accelerators; a menu shows each by its item. Exit's sits on
@@ -304,6 +308,7 @@ void MainWindow::CreateMenus()
     connect(helpAction, &QAction::triggered, this, [this] { ShowHelp(); });
     connect(feedbackAction, &QAction::triggered, this, [this] { SendFeedback(); });
     connect(webSiteAction, &QAction::triggered, this, [this] { VisitWebSite(); });
+    connect(languageAction, &QAction::triggered, this, [this] { SwitchLanguage(); });
     connect(exitAction, &QAction::triggered, this, [this] { ExitProgram(); });
 }
 
@@ -312,12 +317,12 @@ void MainWindow::CreateTrayMenu()
     trayMenu = new QMenu(this);
     trayMenu->setObjectName(QStringLiteral("trayMenu"));
     trayMenu->setFont(SongTi12());
-    showWindowAction = AddItem(trayMenu, "showWindowAction", "显示主窗口(&G)");
-    hideWindowAction = AddItem(trayMenu, "hideWindowAction", "最小化显示(&H)");
+    showWindowAction = AddItem(trayMenu, "showWindowAction");
+    hideWindowAction = AddItem(trayMenu, "hideWindowAction");
     AddSeparator(trayMenu, "trayMenuWebSiteSeparator");
-    trayWebSiteAction = AddItem(trayMenu, "trayWebSiteAction", "访问Quorrel站(&V)");
+    trayWebSiteAction = AddItem(trayMenu, "trayWebSiteAction");
     AddSeparator(trayMenu, "trayMenuExitSeparator");
-    trayExitAction = AddItem(trayMenu, "trayExitAction", "退出(&Exit)");
+    trayExitAction = AddItem(trayMenu, "trayExitAction");
     showWindowAction->setEnabled(false); // the window is shown
     hideWindowAction->setEnabled(false); // until the notification-area icon is known to be there
     connect(showWindowAction, &QAction::triggered, this, [this] { ShowFromNotificationArea(); });
@@ -335,23 +340,19 @@ void MainWindow::CreateTrayMenu()
 
 void MainWindow::CreateToolbar()
 {
-    extractOneFileButton = CreateToolbarButton(1, "extractOneFileButton", extractOneFileAction,
-                                               QStringLiteral("提取指定.exe/.dll文件中图标"));
-    extractTreeButton = CreateToolbarButton(2, "extractTreeButton", extractTreeAction,
-                                            QStringLiteral("提取整个目录中所有.exe/.dll文件中图标"));
-    convertOneFileButton = CreateToolbarButton(3, "convertOneFileButton", convertOneFileAction,
-                                               QStringLiteral("将指定.ico图标文件转换为.bmp位图"));
-    convertTreeButton = CreateToolbarButton(4, "convertTreeButton", convertTreeAction,
-                                            QStringLiteral("将整个目录中所有.ico图标文件转换为.bmp位图"));
-    helpButton = CreateToolbarButton(5, "helpButton", helpAction, QStringLiteral("如何使用Brisvane "));
-    exitButton = CreateToolbarButton(6, "exitButton", exitAction, QStringLiteral("退出Brisvane "));
+    extractOneFileButton = CreateToolbarButton(1, "extractOneFileButton", extractOneFileAction);
+    extractTreeButton = CreateToolbarButton(2, "extractTreeButton", extractTreeAction);
+    convertOneFileButton = CreateToolbarButton(3, "convertOneFileButton", convertOneFileAction);
+    convertTreeButton = CreateToolbarButton(4, "convertTreeButton", convertTreeAction);
+    helpButton = CreateToolbarButton(5, "helpButton", helpAction);
+    exitButton = CreateToolbarButton(6, "exitButton", exitAction);
 }
 
 // `place` counts the buttons from the left, from 1, and picks the button's picture.
-ToolbarButton* MainWindow::CreateToolbarButton(int place, const char* name, QAction* command, const QString& hint)
+// The hint rides on the menu item's action (Retranslate); menus and the menu bar show no action
+// tooltips.
+ToolbarButton* MainWindow::CreateToolbarButton(int place, const char* name, QAction* command)
 {
-    // The hint rides on the menu item's action; menus and the menu bar show no action tooltips.
-    command->setToolTip(hint);
     auto* button = new ToolbarButton(command, ToolbarGlyph(place), toolbar);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(41 * (place - 1), 2, 40, 34);
@@ -368,7 +369,7 @@ void MainWindow::CreateStatusBar()
     font.setFamily(font.family());
     creditsBar->setFont(font);
     SetTextColour(creditsBar, QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    creditsBar->AddPanel(QString::fromUtf8("Quorrel软件荣誉出品"), 130);
+    creditsBar->AddPanel(QString(), 130);
     creditsBar->AddPanel(QStringLiteral("—") + QString::fromUtf8(WebSiteAddress) + QStringLiteral("  ") +
                              QString::fromUtf8(InstantMessaging),
                          0);

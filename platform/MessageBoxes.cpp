@@ -1,5 +1,6 @@
 #include "MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -9,12 +10,18 @@
 
 namespace brisvane::platform {
 
-const char* const OkButtonCaption = "确定";
-const char* const YesButtonCaption = "(&Y)是";
-const char* const NoButtonCaption = "(&N)否";
-const char* const ConfirmCaption = "确认";
+const char* const OkButtonCaption = QT_TRANSLATE_NOOP("brisvane::platform::QtMessageBoxes", "确定");
+const char* const YesButtonCaption = QT_TRANSLATE_NOOP("brisvane::platform::QtMessageBoxes", "(&Y)是");
+const char* const NoButtonCaption = QT_TRANSLATE_NOOP("brisvane::platform::QtMessageBoxes", "(&N)否");
+const char* const ConfirmCaption = QT_TRANSLATE_NOOP("brisvane::platform::QtMessageBoxes", "确认");
 
 namespace {
+
+// The box's own words in the language the window speaks.
+QString Translated(const char* text)
+{
+    return QCoreApplication::translate("brisvane::platform::QtMessageBoxes", text);
+}
 
 // Qt wraps a box's text at a width it takes from the screen's width in Qt's own pixels, so on a
 // scaled-up screen it breaks lines that would fit whole, and the box grows tall, off a small
@@ -78,7 +85,7 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, QMessageBox::Icon icon, co
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     std::unique_ptr<QMessageBox> box = std::make_unique<Box>(icon, title, shown, QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
-    QPushButton* ok = box->addButton(QString::fromUtf8(OkButtonCaption), QMessageBox::AcceptRole);
+    QPushButton* ok = box->addButton(Translated(OkButtonCaption), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     return box;
@@ -103,11 +110,11 @@ std::unique_ptr<QMessageBox> QtMessageBoxes::MakeWarningBox(QWidget* parent, con
 
 std::unique_ptr<QMessageBox> QtMessageBoxes::MakeConfirmBox(QWidget* parent, const QString& text)
 {
-    std::unique_ptr<QMessageBox> box = std::make_unique<Box>(QMessageBox::Question, QString::fromUtf8(ConfirmCaption),
+    std::unique_ptr<QMessageBox> box = std::make_unique<Box>(QMessageBox::Question, Translated(ConfirmCaption),
                                                              text, QMessageBox::NoButton, parent);
     box->setTextFormat(Qt::PlainText);
-    QPushButton* yes = box->addButton(QString::fromUtf8(YesButtonCaption), QMessageBox::YesRole);
-    QPushButton* no = box->addButton(QString::fromUtf8(NoButtonCaption), QMessageBox::NoRole);
+    QPushButton* yes = box->addButton(Translated(YesButtonCaption), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(Translated(NoButtonCaption), QMessageBox::NoRole);
     box->setDefaultButton(yes);
     box->setEscapeButton(no);
     return box;

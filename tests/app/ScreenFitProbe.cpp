@@ -5,9 +5,15 @@
 //   AREA x y width height          the screen's available area, in the server's pixels
 //   WINDOW name x y width height inside x y width height
 //   MISSING name                   a window that did not come
+//   CUT name text                  a caption the fixed layout has no room for
+// It speaks the language BRISVANE_LANGUAGE names, as the program does.
 #include <QApplication>
 #include <QDialog>
 #include <QAbstractItemView>
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPixmap>
@@ -235,6 +241,41 @@ private:
     static constexpr const char* SeenProperty = "screenFitProbeSeen";
 };
 
+// Every caption in `top` wider than the room the fixed layout gives it: labels, group-box titles,
+// button captions and menu-bar items. Qt would cut them, or hide a menu-bar item behind ">>".
+void ReportCutTexts(const QWidget& top)
+{
+    const auto cut = [](const QObject& control, const QString& text) {
+        std::printf("CUT %s %s\n", qPrintable(control.objectName()), qPrintable(text));
+        std::fflush(stdout);
+    };
+    const auto shown = [&top](const QWidget& control) { return control.isVisibleTo(&top); };
+    for (const QLabel* label : top.findChildren<QLabel*>()) {
+        if (shown(*label) && !label->text().isEmpty() && label->textFormat() != Qt::RichText &&
+            label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            cut(*label, label->text());
+    }
+    for (const QGroupBox* box : top.findChildren<QGroupBox*>()) {
+        // The title sits in the frame's top edge, a few pixels in from each side.
+        if (shown(*box) && box->fontMetrics().horizontalAdvance(box->title()) + 8 > box->width())
+            cut(*box, box->title());
+    }
+    for (const QAbstractButton* button : top.findChildren<QAbstractButton*>()) {
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        const int picture = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        if (shown(*button) && !text.isEmpty() &&
+            button->fontMetrics().horizontalAdvance(text) + picture + 8 > button->width())
+            cut(*button, text);
+    }
+    for (const QMenuBar* bar : top.findChildren<QMenuBar*>()) {
+        for (QAction* item : bar->actions()) {
+            const QRect place = bar->actionGeometry(item);
+            if (item->isVisible() && (place.isEmpty() || place.right() >= bar->width()))
+                cut(*item, item->text());
+        }
+    }
+}
+
 void Reject(QWidget& window)
 {
     static_cast<QDialog&>(window).reject();
@@ -311,6 +352,7 @@ int main(int argc, char** argv)
     Visitor visitor(x, outDir, managed);
     window.show();
     visitor.Record("main-window", window);
+    ReportCutTexts(window);
 
     visitor.Expect("open-dialog-extract", Reject);
     window.extractOneFileAction->trigger();
@@ -323,7 +365,10 @@ int main(int argc, char** argv)
     visitor.Expect("error-box", Reject);
     window.convertOneFileAction->trigger();
 
-    visitor.Expect("folder-chooser", [](QWidget& chooser) { static_cast<app::FolderChooser&>(chooser).okButton->click(); });
+    visitor.Expect("folder-chooser", [](QWidget& chooser) {
+        ReportCutTexts(chooser);
+        static_cast<app::FolderChooser&>(chooser).okButton->click();
+    });
     visitor.Expect("question-box", Reject);
     window.extractTreeAction->trigger();
 

@@ -2,7 +2,8 @@
 // a middling and a large screen at scale 1, 1.5 and 2. Each case starts an X server of that size
 // (Xvfb) with a window manager (openbox, which frames windows with a title bar as a desktop does),
 // runs screen-fit-probe there with QT_SCALE_FACTOR, and reads where the X server has each window.
-// The probe leaves a screenshot of each window in the case's folder for a person to look at.
+// The probe also names every caption the fixed layout cuts, in Chinese and in English. It leaves a
+// screenshot of each window in the case's folder for a person to look at.
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -46,12 +47,16 @@ struct ScreenCase {
     int height;
     const char* scale;
     bool windowFits; // the main window at its own size, frame and all, fits the screen
+    const char* language = "zh"; // BRISVANE_LANGUAGE: the window in Chinese, or in English
 };
 
 const ScreenCase ScreenCases[] = {
     {1024, 600, "1", true},  {1024, 600, "1.5", true},  {1024, 600, "2", false},
     {1366, 768, "1", true},  {1366, 768, "1.5", true},  {1366, 768, "2", true},
     {1920, 1080, "1", true}, {1920, 1080, "1.5", true}, {1920, 1080, "2", true},
+    // English, whose captions are longer, on the two screens where room is short.
+    {1024, 600, "1", true, "en"}, {1024, 600, "1.5", true, "en"}, {1024, 600, "2", false, "en"},
+    {1366, 768, "1", true, "en"}, {1366, 768, "1.5", true, "en"}, {1366, 768, "2", true, "en"},
 };
 
 std::string Name(const ScreenCase& c)
@@ -60,13 +65,14 @@ std::string Name(const ScreenCase& c)
     for (char& digit : scale)
         if (digit == '.')
             digit = '_';
-    return std::to_string(c.width) + "x" + std::to_string(c.height) + "Scale" + scale;
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "Scale" + scale +
+           (std::string(c.language) == "en" ? "English" : "");
 }
 
 // What CTest shows after the name.
 void PrintTo(const ScreenCase& c, std::ostream* out)
 {
-    *out << c.width << "x" << c.height << " at " << c.scale;
+    *out << c.width << "x" << c.height << " at " << c.scale << " in " << c.language;
 }
 
 std::string CaseName(const testing::TestParamInfo<ScreenCase>& info)
@@ -99,6 +105,7 @@ TEST_P(Screens, EveryWindowWithinTheArea)
     auto probeSession = session;
     probeSession["QT_SCALE_FACTOR"] = c.scale;
     probeSession["QT_QPA_PLATFORM"] = "xcb";
+    probeSession["BRISVANE_LANGUAGE"] = c.language;
     Child probe({SCREEN_FIT_PROBE, folder.string(), "--window-manager"}, Environment(probeSession),
                 (folder / "probe.out").string());
     ASSERT_TRUE(probe.Started());
@@ -118,6 +125,12 @@ TEST_P(Screens, EveryWindowWithinTheArea)
             words >> name >> frame.x >> frame.y >> frame.width >> frame.height >> inside >> client.x >> client.y >>
                 client.width >> client.height;
             windows[name] = {frame, client};
+        } else if (tag == "CUT") {
+            std::string text;
+            words >> name;
+            std::getline(words, text);
+            ADD_FAILURE() << name << ": the caption \"" << text.substr(text.empty() ? 0 : 1)
+                          << "\" does not fit; see " << (folder / "main-window").string() << ".png";
         } else if (tag == "MISSING") {
             words >> name;
             ADD_FAILURE() << name << " never came";

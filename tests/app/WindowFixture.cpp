@@ -70,6 +70,11 @@ void WindowTest::SetUpTestSuite()
     // What the program's entry does before it makes the window.
     static bool prepared = false;
     if (!prepared) {
+        // Chinese, whatever the user running the tests chose: settings of the tests' own, which
+        // hold no choice, and no language named for the run.
+        static const LowerCaseFolder settings;
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.path()));
+        qunsetenv("BRISVANE_LANGUAGE");
         PrepareApplication(*qApp);
         SetApplicationTitle(QStringLiteral("Brisvane V2.3"));
         prepared = true;
