@@ -212,7 +212,7 @@ Reason: %4</translation>
     </message>
     <message>
         <source>Quorrel软件荣誉出品</source>
-        <translation>Made by Quorrel Software</translation>
+        <translation>By Quorrel Software</translation>
     </message>
 </context>
 <context>

@@ -231,7 +231,8 @@ TEST_F(Window, MenusHoldTheCommands)
                 "extractMenu");
     ExpectItems(w.convertMenu->actions(), {{"convertOneFileAction", "转换指定文件(&Z)", true}, {"convertTreeAction", "转换整个目录(&M)", true}}, "convertMenu");
     ExpectItems(w.helpMenu->actions(),
-                {{"helpAction", "如何使用(&H)", true}, {"feedbackAction", "反馈改进意见(&F)", true}, {"webSiteAction", "访问Quorrel软件站(&V)", true}},
+                {{"helpAction", "如何使用(&H)", true}, {"feedbackAction", "反馈改进意见(&F)", true}, {"webSiteAction", "访问Quorrel软件站(&V)", true},
+                 {"helpMenuLanguageSeparator", nullptr, true}, {"languageAction", "English(&L)", true}},
                 "helpMenu");
     ExpectItems(w.trayMenu->actions(),
                 {{"showWindowAction", "显示主窗口(&G)", false}, {"hideWindowAction", "最小化显示(&H)", false}, {"trayMenuWebSiteSeparator", nullptr, true},

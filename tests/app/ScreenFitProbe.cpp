@@ -21,6 +21,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -246,7 +247,11 @@ private:
 void ReportCutTexts(const QWidget& top)
 {
     const auto cut = [](const QObject& control, const QString& text) {
-        std::printf("CUT %s %s\n", qPrintable(control.objectName()), qPrintable(text));
+        // A control without a name of its own goes by its parent's and its class.
+        const QString name = !control.objectName().isEmpty() ? control.objectName()
+                             : QString(control.parent() ? control.parent()->objectName() : QString()) +
+                                   QLatin1Char('/') + QLatin1String(control.metaObject()->className());
+        std::printf("CUT %s %s\n", qPrintable(name), qPrintable(text));
         std::fflush(stdout);
     };
     const auto shown = [&top](const QWidget& control) { return control.isVisibleTo(&top); };
@@ -261,6 +266,10 @@ void ReportCutTexts(const QWidget& top)
             cut(*box, box->title());
     }
     for (const QAbstractButton* button : top.findChildren<QAbstractButton*>()) {
+        // The toolbar's buttons show their pictures only, the caption being their menu item's.
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
         const QString text = QString(button->text()).remove(QLatin1Char('&'));
         const int picture = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
         if (shown(*button) && !text.isEmpty() &&
