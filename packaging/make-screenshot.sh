@@ -6,10 +6,12 @@
 # icon and the window has stopped changing. Run it when the window's look changes and commit the
 # picture; packaging/check-install makes one and compares it with the committed one.
 # Usage: packaging/make-screenshot.sh [PROGRAM [OUTPUT.png]] (default build/bin/brisvane, docs/window.png)
+# The window speaks Chinese; with BRISVANE_LANGUAGE=en it makes the English one, docs/window-en.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$here/build/bin/brisvane}")
-output=$(realpath -m "${2:-$here/docs/window.png}")
+if [ "${BRISVANE_LANGUAGE:-zh}" = en ]; then shot=window-en.png; else shot=window.png; fi
+output=$(realpath -m "${2:-$here/docs/$shot}")
 fail() { echo "make-screenshot: $*" >&2; exit 1; }
 
 if [ -z "${BRISVANE_SCREENSHOT_HOME:-}" ]; then
@@ -50,7 +52,7 @@ export DISPLAY=:$(head -n 1 "$work/display")
 
 # A new user's environment: none of this one's Qt, XDG or font settings.
 env -i HOME="$HOME" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$HOME/.run" LANG=C.UTF-8 \
-  "$program" "$HOME/Downloads/shell32.dll" 2>"$work/brisvane.log" &
+  BRISVANE_LANGUAGE="${BRISVANE_LANGUAGE:-zh}" "$program" "$HOME/Downloads/shell32.dll" 2>"$work/brisvane.log" &
 window=$!
 icons=$HOME/.local/share/brisvane/icon
 for _ in $(seq 300); do
