@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,11 +25,13 @@
 #include "app/FolderChooser.h"
 #include "app/Language.h"
 #include "platform/MessageBoxes.h"
+#include "tests/fixtures/FixtureBuilder.h"
 
 namespace brisvane::app {
 namespace {
 
 using namespace std::string_view_literals;
+using namespace fixtures;
 
 class LanguageChoice : public WindowTest {
 protected:
@@ -185,6 +188,36 @@ TEST_F(LanguageChoice, AcceleratorsUniqueInEachMenu)
         }
         Switch(w);
     }
+}
+
+// What the window writes is the same in either language: names and bytes.
+TEST_F(LanguageChoice, OutputsAlikeInBothLanguages)
+{
+    WritePeWithIcons(root / "tool.exe", {{255, 0, 0}, {0, 0, 255}});
+    IconEntry entry;
+    entry.bitCount = 24;
+    entry.block = SolidDib(32, 24, {200, 40, 90});
+    WriteFile(root / "tool.ico", MakeIco({entry}));
+    std::map<std::string, Bytes> written[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        MainWindow& w = OpenWindow();
+        if (pass == 1)
+            Switch(w);
+        const std::filesystem::path out = root / ("out" + std::to_string(pass));
+        std::filesystem::create_directories(out);
+        w.outputFolderField->SetPath(out.string());
+        dialogs.Choose(root / "tool.exe");
+        w.ExtractOneFile();
+        dialogs.Choose(root / "tool.ico");
+        dialogs.SaveAs((out / "tool.bmp").string());
+        w.ConvertOneFile();
+        for (const auto& file : std::filesystem::directory_iterator(out))
+            written[pass][file.path().filename().string()] = ReadFile(file.path().string());
+        window.reset();
+    }
+    EXPECT_EQ(written[0].size(), 3u) << "two icons and a bitmap";
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 struct SettingsCase {
