@@ -1,5 +1,5 @@
-// The main window as it is built: its controls, menus, toolbar and status bar, with their
-// captions, fonts and places.
+// The main window as it is built: its controls, menus, toolbar and status bar, with their fonts
+// and places; their captions, in the language chosen, are in MainWindowTexts.cpp.
 #include "MainWindow.h"
 
 #include <QApplication>

@@ -60,11 +60,11 @@ Quorrel Freeware</translation>
     </message>
     <message>
         <source>ICO图标文件{*.ico}|*.ico</source>
-        <translation>Icon files|*.ico</translation>
+        <translation>Icon files (*.ico)|*.ico</translation>
     </message>
     <message>
         <source>BMP位图文件(*.bmp)|*.bmp</source>
-        <translation>Bitmap files|*.bmp</translation>
+        <translation>Bitmap files (*.bmp)|*.bmp</translation>
     </message>
     <message>
         <source>请选择需打开的文件</source>
@@ -72,11 +72,11 @@ Quorrel Freeware</translation>
     </message>
     <message>
         <source>可执行文件{*.exe}|*.exe|动态链接库{*.dll}|*.dll</source>
-        <translation>Programs|*.exe|Libraries|*.dll</translation>
+        <translation>Programs (*.exe)|*.exe|Libraries (*.dll)|*.dll</translation>
     </message>
     <message>
         <source>所有文件{*.*}|*</source>
-        <translation>All files|*</translation>
+        <translation>All files (*)|*</translation>
     </message>
     <message>
         <source>无法打开此文件。

@@ -97,7 +97,7 @@ TEST_F(LanguageChoice, MenuSwitchesTheWholeWindowAndIsKept)
     w.extractOneFileAction->trigger();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.requests[0].title, QStringLiteral("Open File"));
-    EXPECT_EQ(dialogs.requests[0].filter, QStringLiteral("Programs|*.exe|Libraries|*.dll|Icon files|*.ico|All files|*"));
+    EXPECT_EQ(dialogs.requests[0].filter, QStringLiteral("Programs (*.exe)|*.exe|Libraries (*.dll)|*.dll|Icon files (*.ico)|*.ico|All files (*)|*"));
     w.helpAction->trigger();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("How to Use Brisvane\n"))) << boxes.shown[0].text.toStdString();
