@@ -94,7 +94,7 @@ Quorrel Freeware</translation>
         <source>%1 个文件未能保存(共 %2 个)。
 保存路径: %3
 原因: %4</source>
-        <translation>%1 of %2 files could not be saved.
+        <translation>Files not saved: %1 of %2.
 Folder: %3
 Reason: %4</translation>
     </message>

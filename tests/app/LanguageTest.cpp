@@ -187,6 +187,21 @@ TEST_F(LanguageChoice, AcceleratorsUniqueInEachMenu)
     }
 }
 
+TEST_F(LanguageChoice, WarningsInTheWindowsLanguage)
+{
+    WritePeWithIcons(root / "tool.exe", {{255, 0, 0}});
+    MainWindow& w = OpenWindow();
+    Switch(w);
+    w.outputFolderField->SetPath(root / "gone");
+    dialogs.Choose(root / "tool.exe");
+    w.ExtractOneFile();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, RecordingBoxes::Kind::Warning);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("Files not saved: 1 of 1.\nFolder: ")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("\nReason: Cannot create file "))) << boxes.shown[0].text.toStdString();
+}
+
 // What the window writes is the same in either language: names and bytes.
 TEST_F(LanguageChoice, OutputsAlikeInBothLanguages)
 {
