@@ -9,11 +9,11 @@ Pillow or the system's hicolor theme are missing.
 Usage: icon-theme-gtk.py BRISVANE_CLI"""
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.dont_write_bytecode = True  # the shared module leaves no cache beside the sources
+from peer_checks import check, finish, run, skip  # noqa: E402
 INDEX = "/usr/share/icons/hicolor/index.theme"
 
 try:
@@ -22,26 +22,11 @@ try:
     gi.require_version("Gtk", "3.0")
     from gi.repository import Gtk
 except (ImportError, ValueError) as missing:
-    print(f"skipped: {missing}")
-    sys.exit(SKIP)
+    skip(missing)
 if not os.path.exists(INDEX):
-    print(f"skipped: no {INDEX}")
-    sys.exit(SKIP)
+    skip(f"no {INDEX}")
 
 cli = sys.argv[1]
-failures = []
-
-
-def check(what, ok, detail=""):
-    if not ok:
-        failures.append(f"{what}: {detail}")
-
-
-def run(*args):
-    done = subprocess.run(args, capture_output=True, text=True)
-    if done.returncode != 0:
-        raise SystemExit(f"{' '.join(args)}: status {done.returncode}: {done.stderr}")
-    return done.stdout
 
 
 with open(INDEX) as index:
@@ -85,7 +70,4 @@ with tempfile.TemporaryDirectory() as work:
             check(f"GTK loads the {side} px icon", (pixbuf.get_width(), pixbuf.get_height()) == (side, side),
                   (pixbuf.get_width(), pixbuf.get_height()))
 
-for failure in failures:
-    print(failure)
-print(f"{len(failures)} failures")
-sys.exit(1 if failures else 0)
+finish()

@@ -11,11 +11,11 @@ import itertools
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.dont_write_bytecode = True  # the shared module leaves no cache beside the sources
+from peer_checks import check, finish, run, skip  # noqa: E402
 
 try:
     from PIL import Image
@@ -23,27 +23,12 @@ try:
     gi.require_version("GdkPixbuf", "2.0")
     from gi.repository import GdkPixbuf
 except (ImportError, ValueError) as missing:
-    print(f"skipped: {missing}")
-    sys.exit(SKIP)
+    skip(missing)
 for tool in ("icotool", "file", "convert"):
     if not shutil.which(tool):
-        print(f"skipped: no {tool}")
-        sys.exit(SKIP)
+        skip(f"no {tool}")
 
 cli = sys.argv[1]
-failures = []
-
-
-def check(what, ok, detail=""):
-    if not ok:
-        failures.append(f"{what}: {detail}")
-
-
-def run(*args):
-    done = subprocess.run(args, capture_output=True, text=True)
-    if done.returncode != 0:
-        raise SystemExit(f"{' '.join(args)}: status {done.returncode}: {done.stderr}")
-    return done.stdout
 
 
 def pattern(width, height):
@@ -266,7 +251,4 @@ with tempfile.TemporaryDirectory() as work:
             with Image.open(path("thumb.png")) as thumb, Image.open(path("alone.ico")) as single:
                 check(f"{what}: gdk-pixbuf-thumbnailer's picture", visible(thumb) == visible(single))
 
-for failure in failures:
-    print(failure)
-print(f"{len(failures)} failures")
-sys.exit(1 if failures else 0)
+finish()
