@@ -393,8 +393,14 @@ ParsedWords ParseWords(const std::vector<std::string>& words)
         parsed.ask = ParsedWords::Ask::Help;
         // "extract --help", or "--help extract" and "help extract": that command's part.
         parsed.helpAbout = FindCommand(words[0]);
-        if (!parsed.helpAbout && words.size() > 1)
+        if (!parsed.helpAbout && words.size() > 1) {
             parsed.helpAbout = FindCommand(words[1]);
+            // "--help nosuch" asks about a command there is not: say so, not all of the help.
+            const bool asksAbout = words[0] == "help" || words[0] == Spelling(RowOf(Option::Help)) ||
+                                   words[0] == RowOf(Option::Help).shortName;
+            if (!parsed.helpAbout && asksAbout && !words[1].empty() && words[1][0] != '-')
+                return UsageError("unknown command " + words[1]);
+        }
         return parsed;
     }
     if (words[0] == Spelling(RowOf(Option::Version))) {

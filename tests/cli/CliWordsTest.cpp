@@ -76,6 +76,9 @@ TEST(CliWords, UsageErrorsSayWhatIsWrong)
         {{"extract-tree", ".", "--keep-folders=yes", "-o", "o"}, "unknown option --keep-folders=yes"},
         {{"bogus", "-x"}, "unknown command bogus"},
         {{"--", "--help"}, "unknown command --"},
+        // Help about a command there is not, rather than all of it as though it were asked for.
+        {{"--help", "nosuch"}, "unknown command nosuch"},
+        {{"help", "extrakt"}, "unknown command extrakt"},
         // The thumbnailer's own ways: it names itself, and counts its paths after the options.
         {{"thumbnail", "--png", "lib.dll", "a.png"}, "thumbnail does not take --png"},
         {{"thumbnail", "-s32", "lib.dll", "a.png"}, "thumbnail does not take -s32"},
@@ -149,7 +152,6 @@ TEST(CliWords, SpellingsRepeatsAndOrdersThatRun)
         {{"thumbnail", "-s", "-h"}, "Usage: brisvane-cli thumbnail INPUT OUTPUT", nullptr},
         {{"help", "extract"}, "Usage: brisvane-cli extract FILE...", nullptr},
         {{"bogus", "lib.dll", "-h"}, help, nullptr},
-        {{"help", "bogus"}, help, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CommandLine(c.args));
