@@ -150,13 +150,6 @@ QString Shown(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// The folder part of a chosen file's path: what comes before its last "/".
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // A walk's question names the folder it will walk, on a line of its own below.
 QString WalkQuestion(const QString& question, const std::string& folder)
 {

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/OutputNames.h"
 #include "support/TerminatingSignals.h"
 
 namespace brisvane::platform {
@@ -404,12 +405,6 @@ private:
 };
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::string Sanitized(const char* text)
 {

@@ -11,6 +11,10 @@ std::string LowerCaseLetters(const std::string& text);
 // The name part of a path: everything after its last "/".
 std::string NameOf(const std::string& path);
 
+// The folder part of a path: everything before its last "/"; "/" for a name in the root, "." for
+// a path without "/".
+std::string FolderOf(const std::string& path);
+
 // The name part of a path, cut before its first ".": a.b.exe gives a, and a name without "."
 // gives "".
 std::string BaseNameOf(const std::string& path);

@@ -20,14 +20,6 @@
 namespace brisvane {
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 struct Target {
     std::string path;
     bool exists = false;

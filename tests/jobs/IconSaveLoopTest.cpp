@@ -39,6 +39,9 @@ TEST(OutputNames, BaseNamesAndJoining)
                  {"/a/.exe", ""},               {"tool.EXE", "tool"}, {"/dir.d/x.exe", "x"}, {"/dir.d/x", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
+    EXPECT_EQ(FolderOf("/a/shell32.dll"), "/a");
+    EXPECT_EQ(FolderOf("/shell32.dll"), "/");
+    EXPECT_EQ(FolderOf("shell32.dll"), ".");
     EXPECT_EQ(WithoutTrailingSlash("/out/"), "/out");
     EXPECT_EQ(WithoutTrailingSlash("/out//"), "/out/");
     EXPECT_EQ(IconFileName(WithoutTrailingSlash("/"), "x", 3), "/x$3.ico");
